@@ -42,6 +42,7 @@ TJOVDLQueryFile::TJOVDLQueryFile(TJOVDLOptionen *aOptionen, bool ACreateSuspende
     FThumbnailThread = std::make_unique<TJOVDLDataCacheThreadFile>(true);
     FThumbnailThread->SetThumbnailHeight(TJOVDLDataCache::kThumbnailHeight);
     FTreeLoader = std::make_unique<TJOVDLTreeLoadFile>(aOptionen, ACreateSuspended);
+    FPhotoLooks = std::make_unique<TJOVDLPhotoFileLooks>(ACreateSuspended);
     // A level that comes for a node freed meanwhile (a reload) goes nowhere.
     DataTree()->AddItemFreedListener([this](const TJOVDLDataTreeItem *AItem) {
         if (FTreeLoader)
@@ -72,6 +73,8 @@ TJOVDLQueryFile::~TJOVDLQueryFile()
 {
     TTraceScope trace(kModul, "TJOVDLQueryFile.Destroy", QStringLiteral("-"));
     trace.Guard([&] {
+        // A photo's look that answers while the threads are waited for goes nowhere.
+        FPhotoLooks.reset();
         // All are told first, so that waiting for one serves no hand-over of another.
         FImageThread->Terminate();
         FThumbnailThread->Terminate();
@@ -161,6 +164,7 @@ int TJOVDLQueryFile::DoImageQuery(TJOVDLQueryParams *AFilter)
         FireBefore(OnBeforeImageQuery);
         if (!AFilter) {
             // Nothing is coming: the shown image is cleared and nobody waits.
+            FPhotoLooks->Drop();
             FImageThread->Abort();
             FImageReady = true;
             FileData()->Cleardata();
@@ -171,6 +175,8 @@ int TJOVDLQueryFile::DoImageQuery(TJOVDLQueryParams *AFilter)
         }
         TJOVDLQueryParamsImageFile *params = nullptr;
         result = CheckRequest(AFilter, params);
+        if (params && result != kQueryOk)
+            FPhotoLooks->Drop();
         if (ShowCheckFailure(params, result))
             return;
         if (result != kQueryOk)
@@ -178,8 +184,24 @@ int TJOVDLQueryFile::DoImageQuery(TJOVDLQueryParams *AFilter)
         FImageThread->Abort();
         Data()->SetOrientation(params->Orientation());
         FImageReady = false;
-        FImageThread->SetRequest(params->Filename(), params->PreviewSize(), params->ThumbSize(),
-                                 params->Orientation());
+        // The file is looked at first, on a thread of its own: the image thread reads only a file
+        // that answered, and is never held by a mount that does not answer.
+        const QString file = params->Filename();
+        const int preview = params->PreviewSize();
+        const int thumb = params->ThumbSize();
+        const TJOVDLOrientation orientation = params->Orientation();
+        FPhotoLooks->Look(
+            file,
+            [this, file, preview, thumb, orientation](const QString &AWhy) {
+                if (!AWhy.isEmpty()) {
+                    ShowFileError(file, AWhy);
+                    return;
+                }
+                FImageThread->Abort();
+                FImageReady = false;
+                FImageThread->SetRequest(file, preview, thumb, orientation);
+            },
+            [this, file] { ShowFileError(file, TJOVDLPhotoFileLooks::NotAnsweringText()); });
     });
     trace.SetResult(QString::number(result));
     return result;
@@ -192,6 +214,7 @@ void TJOVDLQueryFile::DoImageNotRequestable(const TJOVDLDataListItem *AItem)
         const auto *item = dynamic_cast<const TJOVDLDataListItemFile *>(AItem);
         if (!item)
             return;
+        FPhotoLooks->Drop();
         TJOVDLQueryParamsImageFile params;
         params.SetFilename(item->DateiName());
         if (!ShowCheckFailure(&params, params.CheckQueryParams()))

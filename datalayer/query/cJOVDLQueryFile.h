@@ -12,6 +12,7 @@
 #include "cJOVDLDataCacheThreadFile.h"
 #include "cJOVDLImageListLoadThreadFile.h"
 #include "cJOVDLImageLoadThreadFile.h"
+#include "cJOVDLPhotoFileLooks.h"
 #include "cJOVDLQuery.h"
 #include "cJOVDLTreeLoadFile.h"
 
@@ -93,6 +94,9 @@ public:
     TJOVDLImageListLoadThreadFile *ListThread() const { return FListThread.get(); }
     TJOVDLDataCacheThreadFile *ThumbnailThread() const { return FThumbnailThread.get(); }
     TJOVDLTreeLoadFile *TreeLoader() const { return FTreeLoader.get(); }
+    // Whether a chosen photo's file is there is looked at off the main thread before the image
+    // thread reads it (cJOVDLPhotoFileLooks.h).
+    TJOVDLPhotoFileLooks *PhotoLooks() const { return FPhotoLooks.get(); }
 
 private:
     TJOVDLDataFile *FileData() const;
@@ -125,6 +129,7 @@ private:
     std::unique_ptr<TJOVDLImageListLoadThreadFile> FListThread;
     std::unique_ptr<TJOVDLDataCacheThreadFile> FThumbnailThread;
     std::unique_ptr<TJOVDLTreeLoadFile> FTreeLoader;
+    std::unique_ptr<TJOVDLPhotoFileLooks> FPhotoLooks;
     std::vector<TLateLevelListener> FLateLevelListeners;
     std::unique_ptr<TJOVDLCopyPasteList> FCopyPasteList;
     bool FImageReady = true;

@@ -19,10 +19,10 @@ int TJOVDLQueryParamsImageListDB::CheckQueryParams() const
 
 int TJOVDLQueryParamsImageFile::CheckQueryParams() const
 {
+    // The request's own form only: whether the file is there is looked at off the main thread
+    // before it is read (a mount that does not answer must not hold the caller).
     if (!FileNameUsable(FFilename))
         return kQueryParamsFileNameUnusable;
-    if (!FileExists(FFilename))
-        return kQueryParamsImageFileMissing;
     const QString ext = ExtractFileExt(FFilename).toUpper();
     if (ext != QLatin1String(".JPG") && ext != QLatin1String(".JPEG"))
         return kQueryParamsNoJPEGExtension;

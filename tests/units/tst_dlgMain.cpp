@@ -20,6 +20,7 @@
 #include "claComCtrls.h"
 #include "claDialogs.h"
 #include "claExtCtrls.h"
+#include "claFileLook.h"
 #include "claImageList.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVDropDownButton.h"
@@ -323,6 +324,38 @@ TEST_F(MainWindowTest, LaterStartWithAThousandFilesOpensThePhotoAndShowsOneBox)
     EXPECT_EQ(main.ShownFolder(), folder);
     const QString active = ActivePhotoOnceListed(main, 4);
     EXPECT_TRUE(!active.isEmpty() && broken.endsWith(active)) << active.toStdString();
+}
+
+// What a later start hands over is looked at, all names in one look, on a thread of its own:
+// nothing is opened or told before that look answers; then the photo opens and a missing name is
+// told, once, from what the look found.
+TEST_F(MainWindowTest, AHandOverOpensAndTellsOnlyOnceItsNamesAnswered)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Uebergabe/");
+    Photo(folder, QStringLiteral("IMG_1.jpg"), 0);
+    const QString photo = Photo(folder, QStringLiteral("IMG_2.jpg"), 1);
+    const QString missing = folder + QStringLiteral("fehlt.jpg");
+    TfrmMain main(&FOptions, &FLanguage);
+    main.Show();
+    const QString before = main.ShownFolder();
+    main.FolderLooks()->SetMode(TFileLooks::TMode::Stepped);
+
+    main.HandOverParameters({QStringLiteral("-DBLOG"), missing, photo});
+    EXPECT_EQ(main.FolderLooks()->Waiting(), 1) << "one look for all names";
+    QApplication::processEvents();
+    EXPECT_EQ(main.ShownFolder(), before);
+    EXPECT_TRUE(main.CommandLineImage().isEmpty());
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(main.FolderLooks()->RunCycle(), 1);
+    main.FolderLooks()->SetMode(TFileLooks::TMode::Threads);
+    EXPECT_EQ(main.ShownFolder(), folder);
+    EXPECT_EQ(main.CommandLineImage(), photo);
+    EXPECT_EQ(FErrors, QStringList{QStringLiteral("Die angegebene Bilddatei wurde nicht "
+                                                  "gefunden.\n") +
+                                   missing});
+    const QString active = ActivePhotoOnceListed(main, 2);
+    EXPECT_TRUE(!active.isEmpty() && photo.endsWith(active)) << active.toStdString();
 }
 
 TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)

@@ -770,35 +770,49 @@ bool IsPhotoExtension(const QString &ASuffix)
 
 void TfrmMain::HandleParameters(const QStringList &AParams)
 {
+    QStringList names;
+    std::vector<TPathKind> kinds;
+    for (const QString &param : AParams) {
+        // A switch belongs to the start of the program, not to what it shows.
+        if (param.isEmpty() || param.startsWith(QLatin1Char('-')))
+            continue;
+        names << param;
+        kinds.push_back(PathKind(param));
+    }
+    OpenParameters(names, kinds);
+}
+
+void TfrmMain::OpenParameters(const QStringList &ANames, const std::vector<TPathKind> &AKinds)
+{
     TTraceScope trace(kModul, "TfrmMain.HandleParameter",
-                      QLatin1Char('"') + AParams.join(QLatin1String("\" \"")) + QLatin1Char('"'));
+                      QLatin1Char('"') + ANames.join(QLatin1String("\" \"")) + QLatin1Char('"'));
     trace.Guard([&] {
         QString open;
+        TPathKind openKind = TPathKind::None;
         QStringList missing;
         QStringList notPhotos;
         QStringList unusable;
-        for (const QString &param : AParams) {
-            // A switch belongs to the start of the program, not to what it shows.
-            if (param.isEmpty() || param.startsWith(QLatin1Char('-')))
-                continue;
-            // Only the file's entry is looked at (under the bytes its name stands for): a pipe or
-            // a device is never opened. A folder opens whatever its name; a file whose own name
-            // is not UTF-8 cannot be worked on.
-            const TPathKind kind = PathKind(param);
+        for (qsizetype i = 0; i < ANames.size() && i < qsizetype(AKinds.size()); ++i) {
+            const QString &param = ANames[i];
+            // Only the file's entry was looked at (under the bytes its name stands for): a pipe
+            // or a device is never opened. A folder opens whatever its name; a file whose own
+            // name is not UTF-8 cannot be worked on.
+            const TPathKind kind = AKinds[std::size_t(i)];
             const bool photo =
                 kind == TPathKind::File && IsPhotoExtension(ExtractFileExt(param).mid(1));
             if (kind != TPathKind::Folder && !FileNameUsable(param))
                 unusable << param;
             else if (kind == TPathKind::None)
                 missing << FileNameShown(param);
-            else if (kind == TPathKind::Folder || photo)
+            else if (kind == TPathKind::Folder || photo) {
                 open = param;
-            else
+                openKind = kind;
+            } else
                 notPhotos << FileNameShown(param);
         }
         if (!open.isEmpty()) {
             FCommandLineImage = open;
-            LoadParamImage();
+            LoadParamImage(openKind);
         }
         QStringList parts;
         if (!missing.isEmpty())
@@ -834,15 +848,15 @@ void TfrmMain::ShowError(int AErrorIndex, const QString &AReason)
     ShowErrorText(message);
 }
 
-void TfrmMain::LoadParamImage()
+void TfrmMain::LoadParamImage(TPathKind AKind)
 {
     TTraceScope trace(kModul, "TfrmMain.LoadParamImage");
     trace.Guard([&] {
         if (FCommandLineImage.isEmpty())
             return;
-        // Looked up under the bytes the name stands for, so that a folder whose name is not UTF-8
-        // is reached as itself.
-        const TPathKind kind = PathKind(FCommandLineImage);
+        // As its look found it (under the bytes the name stands for, so that a folder whose name
+        // is not UTF-8 is reached as itself).
+        const TPathKind kind = AKind;
         const QString path = QFileInfo(FCommandLineImage).absoluteFilePath();
         // A folder is shown as it is, without an image to select.
         if (kind == TPathKind::Folder) {

@@ -41,6 +41,7 @@
 class QObject;
 class TAction;
 class TFileLooks;
+enum class TPathKind;
 class TActionList;
 class TActionMainMenuBar;
 class TImageList;
@@ -90,17 +91,18 @@ public:
     // The arguments of one start or one hand-over together: switches are left alone; of the
     // photos and folders the last one is opened (each would replace the one before); whatever
     // cannot be opened (missing, not a photo file: a folder entry that is no regular file, such
-    // as a pipe or a device, is never read) is told in one error box with its names.
+    // as a pipe or a device, is never read) is told in one error box with its names. The names
+    // are looked at here, on the calling thread: for callers that know them to answer (the
+    // tests); the program hands its arguments over through HandOverParameters.
     void HandleParameters(const QStringList &AParams);
-    // As HandleParameters, once the names have been looked at on a thread of their own: the
-    // program's own arguments and those a later start hands over never hold the window on a
-    // mount that does not answer. Names that do not answer within the bound are told once, and
-    // nothing of them is opened.
+    // The program's own arguments and those a later start hands over never hold the window on a
+    // mount that does not answer: the window waits a moment only, and acts when the answer comes.
+    // Names that do not answer within the bound are told once, and nothing of them is opened.
     void HandOverParameters(const QStringList &AParams);
-    // Opens the command-line image: refused with an error box when the file is missing or not a
-    // JPEG; otherwise its folder becomes the folder to show and the image the one to select. A
-    // folder is shown without an image to select.
-    void LoadParamImage();
+    // Opens the command-line image, which its look found to be AKind: refused with an error box
+    // when the file is missing or not a JPEG; otherwise its folder becomes the folder to show and
+    // the image the one to select. A folder is shown without an image to select.
+    void LoadParamImage(TPathKind AKind);
     // The rating display, then the automatic connection at start when the options ask for it and
     // AConnect holds: it goes on as ConnectDB says; once connected, the catalogue tree is shown
     // when the start settings ask for it and no command-line image was given, and the rating
@@ -138,6 +140,11 @@ public:
     QString ShownFolder() const;
     QString StatusText(int APanel) const;
     TJOVDLQueryFile *QueryFile() const { return FQueryFile; }
+    // The looks at folders and files the commands wait for (tests step them).
+    TFileLooks *FolderLooks() const { return FFolderLooks.get(); }
+    // How long a paste waits for its files' look before it tells that they do not answer (tests
+    // shorten it).
+    void SetPasteAnswerBoundMs(int AMs) { FPasteAnswerBoundMs = AMs; }
     TJOVDLQueryDB *QueryDB() const { return FQueryDB; }
     TJOVDLQuery *CurrentQuery() const { return FCurrent; }
     // Whether a refresh gathered from a list's own changes is still queued (the cells it paints
@@ -671,6 +678,18 @@ private:
     void TellFolderNotAnswering(const QString &AFolder, const QString &AToldAs);
     // Runs the import once the folder it works in has answered.
     void RunImportInFolder(TFileItems AWhich);
+    // The paste into AFolder once its files have been looked at on a thread (the target folder,
+    // the names taken there, both files' size and date for the question): the window waits a
+    // moment only; the latest paste given acts when its answer comes within the bound. A look
+    // that does not answer within the bound is told once with the folder it hangs at, after
+    // AToldAs, and nothing is pasted; until it comes back, a further paste is told so at once.
+    void PasteOnceLooked(const QString &AFolder, const QString &AToldAs);
+    // HandleParameters once its names (AParams without the switches) have been looked at: AKinds
+    // holds what each of them is.
+    void OpenParameters(const QStringList &ANames, const std::vector<TPathKind> &AKinds);
+    unsigned FPasteGeneration = 0;
+    int FPasteAnswerBoundMs = 10000; // as a command's bound for its folder
+    QString FPasteHangingAt;         // the folder a paste's overdue look hangs at; empty for none
     std::unique_ptr<TFileLooks> FFolderLooks;
     std::unique_ptr<QObject> FFolderLookTimers; // the context of the looks' bounds
     QStringList FHangingFolders; // folders whose look outlasted its bound and has not come back

@@ -34,7 +34,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 const QLatin1String kModul("JOVSystem.exe");
@@ -179,25 +181,26 @@ void TfrmMain::LookAtFolder(const QString &AFolder, const QString &AToldAs,
 
 void TfrmMain::HandOverParameters(const QStringList &AParams)
 {
+    // A switch belongs to the start of the program, not to what it shows.
     QStringList names;
     for (const QString &param : AParams)
         if (!param.isEmpty() && !param.startsWith(QLatin1Char('-')))
             names << param;
-    if (names.isEmpty()) {
-        HandleParameters(AParams);
+    if (names.isEmpty())
         return;
-    }
-    // Once every name has answered, HandleParameters looks at them again at once.
+    // What each name is, looked at once for all; what is opened and told follows from that alone.
     auto settled = std::make_shared<bool>(false);
-    FFolderLooks->Start<int>(
+    FFolderLooks->Start<std::vector<TPathKind>>(
         [names] {
+            std::vector<TPathKind> kinds;
+            kinds.reserve(std::size_t(names.size()));
             for (const QString &name : names)
-                PathKind(name);
-            return 0;
+                kinds.push_back(PathKind(name));
+            return kinds;
         },
-        [this, AParams, settled](int &) {
+        [this, names, settled](std::vector<TPathKind> &AKinds) {
             if (!std::exchange(*settled, true))
-                HandleParameters(AParams);
+                OpenParameters(names, AKinds);
         },
         kFolderQuickAnswerMs);
     if (*settled)
@@ -392,6 +395,11 @@ void TfrmMain::AcPasteExecute()
         // Looked at now: the folder may have gone or been closed to the user since it was listed.
         // The photos go into the folder the command was given for, whatever is shown by then.
         const QString told = QStringLiteral("Es wurde nichts eingefügt: ");
+        // The files of a paste before still hang: a further look would hang beside them.
+        if (!FPasteHangingAt.isEmpty()) {
+            TellFolderNotAnswering(FPasteHangingAt, told);
+            return;
+        }
         LookAtFolder(folder, told, [this, folder, told](const QString &AWhy) {
             if (!AWhy.isEmpty()) {
                 ShowErrorText(told + AWhy);
@@ -399,11 +407,68 @@ void TfrmMain::AcPasteExecute()
             }
             if (FQueryFile->CopyPasteCount() <= 0)
                 return;
-            TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);
-            if (commands.Paste(folder, [this](TObject *Sender) { TaskDonePasteImage(Sender); }) > 0)
-                RefreshAfterFileCommand();
+            PasteOnceLooked(folder, told);
         });
     });
+}
+
+namespace {
+// The path a paste's look is at, written by the look's thread and read at the bound.
+struct TPasteLookAt
+{
+    std::mutex Mutex;
+    QString Path;
+};
+} // namespace
+
+void TfrmMain::PasteOnceLooked(const QString &AFolder, const QString &AToldAs)
+{
+    // A look that outlasted its bound has not come back: a further one would hang beside it.
+    if (!FPasteHangingAt.isEmpty()) {
+        TellFolderNotAnswering(FPasteHangingAt, AToldAs);
+        return;
+    }
+    TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);
+    const unsigned generation = ++FPasteGeneration;
+    auto lookAt = std::make_shared<TPasteLookAt>();
+    // Either the answer or the bound comes first; the other then does nothing.
+    auto settled = std::make_shared<bool>(false);
+    FFolderLooks->Start<TPasteFacts>(
+        [AFolder, facts = commands.PasteList(), lookAt]() mutable {
+            TJOVFileCommands::LookAtPaste(AFolder, facts, [&lookAt](const QString &APath) {
+                std::lock_guard<std::mutex> lock(lookAt->Mutex);
+                lookAt->Path = APath;
+            });
+            return facts;
+        },
+        [this, AFolder, generation, settled](TPasteFacts &AFacts) {
+            FPasteHangingAt.clear();
+            // A paste given after this one is the one that counts.
+            if (std::exchange(*settled, true) || generation != FPasteGeneration)
+                return;
+            TraceGuard(kModul, QStringLiteral("TfrmMain.PasteOnceLooked"), [&] {
+                TJOVFileCommands paste(FQueryFile, FWorker, FLanguage);
+                if (paste.Paste(AFolder, AFacts,
+                                [this](TObject *Sender) { TaskDonePasteImage(Sender); }) > 0)
+                    RefreshAfterFileCommand();
+            });
+        },
+        kFolderQuickAnswerMs);
+    if (*settled)
+        return;
+    QTimer::singleShot(
+        FPasteAnswerBoundMs, FFolderLookTimers.get(), [this, AFolder, AToldAs, settled, lookAt] {
+            if (std::exchange(*settled, true))
+                return;
+            QString path;
+            {
+                std::lock_guard<std::mutex> lock(lookAt->Mutex);
+                path = lookAt->Path;
+            }
+            // The folder of the file the look hangs at: the target folder or a pasted file's.
+            FPasteHangingAt = path.isEmpty() || path == AFolder ? AFolder : ExtractFilePath(path);
+            TellFolderNotAnswering(FPasteHangingAt, AToldAs);
+        });
 }
 
 bool TfrmMain::IsCutImage(const TJOVDLDataListItem *AItem) const

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <vector>
 
 #include <sys/stat.h>
@@ -60,18 +61,11 @@ QString FileFacts(const QString &APath)
 }
 
 // The question about a taken name, with both files' size and date below it.
-QString ClashQuestion(const QString &AText, const QString &ATarget, const QString &ASource)
+QString ClashQuestion(const QString &AText, const TPasteFacts::TEntry &AEntry)
 {
-    return AText + QStringLiteral("\n\nIm Zielordner: ") + FileFacts(ATarget) +
-           QStringLiteral("\nEingefügt würde: ") + FileFacts(ASource);
+    return AText + QStringLiteral("\n\nIm Zielordner: ") + AEntry.TargetFacts +
+           QStringLiteral("\nEingefügt würde: ") + AEntry.SourceFacts;
 }
-
-struct TPasteEntry
-{
-    TJOVDLCopyPasteTyp Typ;
-    QString FileName;
-    QString Identifier;
-};
 } // namespace
 
 TJOVFileCommands::TJOVFileCommands(TJOVDLQueryFile *AQuery, TJOVDLWorker *AWorker,
@@ -154,14 +148,59 @@ bool TJOVFileCommands::IsCut(const QString &AFileName) const
     return FQuery && FQuery->CopyPasteCount() > 0 && FQuery->CopyPasteFind(AFileName, cpMove);
 }
 
+TPasteFacts TJOVFileCommands::PasteList() const
+{
+    TPasteFacts facts;
+    const int n = FQuery ? FQuery->CopyPasteCount() : 0;
+    for (int i = 0; i < n; ++i) {
+        TPasteFacts::TEntry entry;
+        if (FQuery->CopyPasteGetItem(i, entry.Typ, entry.FileName, entry.Identifier))
+            facts.Entries.push_back(entry);
+    }
+    return facts;
+}
+
+void TJOVFileCommands::LookAtPaste(const QString &ADestination, TPasteFacts &AFacts,
+                                   const std::function<void(const QString &)> &AOnPath)
+{
+    const auto about = [&](const QString &APath) {
+        if (AOnPath)
+            AOnPath(APath);
+    };
+    AFacts.Looked = true;
+    about(ADestination);
+    AFacts.DestinationThere = !ADestination.isEmpty() && DirectoryExists(ADestination);
+    if (!AFacts.DestinationThere)
+        return;
+    for (TPasteFacts::TEntry &entry : AFacts.Entries) {
+        const QString target = TargetOf(entry.FileName, ADestination);
+        about(target);
+        entry.Taken = PathTaken(target);
+        if (!entry.Taken)
+            continue;
+        entry.TargetFacts = FileFacts(target);
+        about(entry.FileName);
+        entry.SourceFacts = FileFacts(entry.FileName);
+    }
+}
+
 int TJOVFileCommands::Paste(const QString &ADestination, const TNotifyEvent &AOnDone)
+{
+    TPasteFacts facts = PasteList();
+    LookAtPaste(ADestination, facts);
+    return Paste(ADestination, facts, AOnDone);
+}
+
+int TJOVFileCommands::Paste(const QString &ADestination, const TPasteFacts &AFacts,
+                            const TNotifyEvent &AOnDone)
 {
     TTraceScope trace(kModul, "TJOVFileCommands.Paste", ADestination);
     int queued = 0;
     trace.Guard([&] {
-        if (!FQuery || !FWorker || ADestination.isEmpty() || !DirectoryExists(ADestination))
+        if (!FQuery || !FWorker || ADestination.isEmpty() || !AFacts.Looked ||
+            !AFacts.DestinationThere)
             return;
-        const int n = FQuery->CopyPasteCount();
+        const int n = int(AFacts.Entries.size());
         if (n <= 0)
             return;
         const QString shown = FileNameShown(ADestination);
@@ -170,39 +209,44 @@ int TJOVFileCommands::Paste(const QString &ADestination, const TNotifyEvent &AOn
         if (!TDialogs::Confirm(question))
             return;
         // Every clash is settled before the first task goes, so a No leaves nothing half done.
-        std::vector<TPasteEntry> entries;
-        for (int i = 0; i < n; ++i) {
-            TPasteEntry entry;
-            if (!FQuery->CopyPasteGetItem(i, entry.Typ, entry.FileName, entry.Identifier))
-                continue;
-            const QString target = TargetOf(entry.FileName, ADestination);
-            if (PathTaken(target)) {
-                const QString text = FormatText(FLanguage->ErrorText(kErrPasteClash),
-                                                {ExtractFileName(target), shown});
-                if (!TDialogs::Confirm(ClashQuestion(text, target, entry.FileName)))
+        std::vector<const TPasteFacts::TEntry *> entries;
+        for (const TPasteFacts::TEntry &entry : AFacts.Entries) {
+            if (entry.Taken) {
+                const QString text =
+                    FormatText(FLanguage->ErrorText(kErrPasteClash),
+                               {ExtractFileName(TargetOf(entry.FileName, ADestination)), shown});
+                if (!TDialogs::Confirm(ClashQuestion(text, entry)))
                     return;
                 continue;
             }
-            entries.push_back(entry);
+            entries.push_back(&entry);
         }
         const QString destination = IncludeTrailingPathDelimiter(ADestination);
-        for (const TPasteEntry &entry : entries) {
-            if (entry.Typ == cpCopy) {
-                auto task = std::make_unique<TJOVDLWorkerTaskFileCopyImage>(entry.Identifier);
-                task->SetFileName(entry.FileName);
+        for (const TPasteFacts::TEntry *entry : entries) {
+            if (entry->Typ == cpCopy) {
+                auto task = std::make_unique<TJOVDLWorkerTaskFileCopyImage>(entry->Identifier);
+                task->SetFileName(entry->FileName);
                 task->SetDestination(destination);
                 task->OnTaskDone = AOnDone;
                 FWorker->AddTask(std::move(task));
             } else {
-                auto task = std::make_unique<TJOVDLWorkerTaskFileMoveImage>(entry.Identifier);
-                task->SetFileName(entry.FileName);
+                auto task = std::make_unique<TJOVDLWorkerTaskFileMoveImage>(entry->Identifier);
+                task->SetFileName(entry->FileName);
                 task->SetDestination(destination);
                 task->OnTaskDone = AOnDone;
                 FWorker->AddTask(std::move(task));
             }
             ++queued;
         }
-        FQuery->CopyPasteClear();
+        // A list cut or copied anew while the files were looked at is the user's next paste.
+        const TPasteFacts now = PasteList();
+        const bool same = std::equal(
+            now.Entries.begin(), now.Entries.end(), AFacts.Entries.begin(), AFacts.Entries.end(),
+            [](const TPasteFacts::TEntry &A, const TPasteFacts::TEntry &B) {
+                return A.Typ == B.Typ && A.FileName == B.FileName && A.Identifier == B.Identifier;
+            });
+        if (same)
+            FQuery->CopyPasteClear();
     });
     return queued;
 }

@@ -13,16 +13,44 @@
 // drops the whole paste and keeps the cut/copy list. The worker refuses a name that
 // got taken meanwhile on its own.
 //
-// Thread contract: main thread only.
+// The paste's looks at the files (is the target folder there, which names are taken, the size and
+// date of both files of a taken name) are made in one go by LookAtPaste before anything is asked,
+// which the window runs on a thread of its own: the questions and the tasks then need no look at
+// the file system.
+//
+// Thread contract: main thread only, but for LookAtPaste, which runs on any thread.
 
 #include "uImageCommandItem.h"
 #include "uJOVDLTypes.h"
 
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 class TJOVDLQueryFile;
 class TJOVDLWorker;
 class TJOVLanguage;
+
+// What a paste knows of its files: the cut/copy list as it was when the paste was given, and
+// what the look found.
+struct TPasteFacts
+{
+    struct TEntry
+    {
+        TJOVDLCopyPasteTyp Typ = cpCopy;
+        QString FileName;
+        QString Identifier;
+        // Something stands under the name in the target folder; then the size and date of that
+        // and of the file to paste, as the question shows them.
+        bool Taken = false;
+        QString TargetFacts;
+        QString SourceFacts;
+    };
+    bool Looked = false;           // LookAtPaste ran
+    bool DestinationThere = false; // the target folder is a folder
+    std::vector<TEntry> Entries;
+};
 
 class TJOVFileCommands
 {
@@ -38,8 +66,21 @@ public:
     bool IsCut(const QString &AFileName) const;
 
     // Asks, then queues one copy or move task per listed file into the folder; answers the
-    // number of tasks queued (0 when the user said No or nothing was listed).
+    // number of tasks queued (0 when the user said No or nothing was listed). Looks at the files
+    // on the calling thread first.
     int Paste(const QString &ADestination, const TNotifyEvent &AOnDone = {});
+    // The same with the files looked at already (LookAtPaste over PasteList): asks and queues
+    // without any look at the file system. The cut/copy list is emptied when it is still the one
+    // that was looked at.
+    int Paste(const QString &ADestination, const TPasteFacts &AFacts,
+              const TNotifyEvent &AOnDone = {});
+    // The cut/copy list as it is now, for LookAtPaste.
+    TPasteFacts PasteList() const;
+    // Any thread: looks at the target folder and, for each entry, whether its name is taken there
+    // (with both files' size and date when it is). AOnPath, when given, is told each path before
+    // it is looked at (so that a look that does not answer can be named).
+    static void LookAtPaste(const QString &ADestination, TPasteFacts &AFacts,
+                            const std::function<void(const QString &APath)> &AOnPath = {});
 
     // Asks (one active image, one marked, several marked), then queues one delete task per item:
     // the file itself in folder mode (the question's default button is No there), the catalogue

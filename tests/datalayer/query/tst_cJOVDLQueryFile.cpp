@@ -6,6 +6,7 @@
 #include "FolderTestFiles.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLOptionen.h"
+#include "claFileLook.h"
 #include "claZQDataContainer.h"
 #include "localzone.h"
 #include "rawnames.h"
@@ -649,7 +650,8 @@ TEST_F(FolderQuery, AFileGoneSinceListingShowsTheErrorState)
     ASSERT_TRUE(QFile::remove(folder + "weg.jpg"));
     query->DataList()->SetActiveItem(
         query->DataList()->FindRaw(CalcIdentifier(folder + "weg.jpg")));
-    EXPECT_FALSE(query->ImageThread()->RunCycle());
+    EXPECT_FALSE(query->ImageThread()->RunCycle()) << "the look told it: nothing is read";
+    EXPECT_TRUE(query->ImageQueryReady());
     EXPECT_EQ(query->Data()->Titel(), "weg.jpg");
     EXPECT_EQ(query->Data()->ImageState(), dlImageStateError);
     EXPECT_EQ(query->Data()->ErrorText(), "Die Datei ist nicht mehr vorhanden.");
@@ -706,6 +708,93 @@ TEST_F(FolderQuery, APhotoSwappedForSomethingElseThanAFileShowsTheErrorStateWith
         EXPECT_EQ(Entry(folder + name)->State(), dlICNone) << name;
 }
 
+// A chosen photo's file is looked at on a thread of its own before the image thread reads it.
+// While looks are out nothing is read and the caller has returned; a photo chosen in a folder whose
+// look is still out waits for that look instead of starting another; of the answers only the
+// latest photo's counts, so a photo overtaken by a newer one is never read nor shown.
+TEST_F(FolderQuery, APhotoIsReadOnlyOnceItsFileAnsweredAndOnlyTheLatestOne)
+{
+    const QString other = testenv::TempFolder() + QStringLiteral("andere/");
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(WriteFile(folder + "a.jpg", JpegWithExif(64, 32, 1)));
+    ASSERT_TRUE(WriteFile(folder + "b.jpg", JpegWithExif(48, 32, 1)));
+    ASSERT_TRUE(WriteFile(other + "c.jpg", JpegWithExif(32, 32, 1)));
+    TJOVDLPhotoFileLooks *looks = query->PhotoLooks();
+    looks->SetStepped();
+    looks->SetAnswerBoundMs(600000);
+
+    EXPECT_EQ(AskImage(folder + "a.jpg", 0), 0);
+    EXPECT_EQ(looks->Looks()->Waiting(), 1);
+    EXPECT_FALSE(query->ImageQueryReady());
+    EXPECT_FALSE(query->ImageThread()->RunCycle()) << "nothing is read before the file answered";
+    EXPECT_EQ(AskImage(other + "c.jpg", 0), 0);
+    EXPECT_EQ(looks->Looks()->Waiting(), 2) << "another folder gets a look of its own";
+    EXPECT_EQ(AskImage(folder + "b.jpg", 0), 0);
+    EXPECT_EQ(looks->Looks()->Waiting(), 2) << "the folder of a.jpg has a look out already";
+
+    // a.jpg's folder answers: b.jpg, chosen there meanwhile, gets its own look now.
+    EXPECT_EQ(looks->Looks()->RunCycle(1), 1);
+    EXPECT_EQ(looks->Looks()->Waiting(), 2);
+    EXPECT_FALSE(query->ImageThread()->RunCycle());
+    // c.jpg's answer comes after b.jpg was chosen: it goes nowhere.
+    EXPECT_EQ(looks->Looks()->RunCycle(1), 1);
+    EXPECT_FALSE(query->ImageThread()->RunCycle());
+    EXPECT_EQ(images, 0);
+    EXPECT_FALSE(query->ImageQueryReady());
+    EXPECT_EQ(looks->Looks()->RunCycle(), 1);
+    EXPECT_TRUE(query->ImageThread()->RunCycle());
+    EXPECT_FALSE(query->ImageThread()->RunCycle());
+    EXPECT_EQ(images, 1);
+    EXPECT_TRUE(query->ImageQueryReady());
+    EXPECT_EQ(static_cast<TJOVDLDataFile *>(query->Data())->DateiName(), folder + "b.jpg");
+    EXPECT_NE(query->Data()->ImageState(), dlImageStateError);
+}
+
+// A photo whose file does not answer within the bound shows in the error state saying so, once,
+// and leaves the image thread free; a photo chosen in that folder meanwhile is told the same at
+// once, without a further look. When the folder answers, the photo chosen last is looked at and
+// shown after all.
+TEST_F(FolderQuery, APhotoWhoseFileDoesNotAnswerIsToldAndShownWhenItAnswers)
+{
+    ASSERT_TRUE(WriteFile(folder + "a.jpg", JpegWithExif(64, 32, 1)));
+    ASSERT_TRUE(WriteFile(folder + "b.jpg", JpegWithExif(48, 32, 1)));
+    TJOVDLPhotoFileLooks *looks = query->PhotoLooks();
+    looks->SetStepped();
+    looks->SetAnswerBoundMs(0);
+    QStringList told;
+    query->Data()->OnImage = [&](TObject *) { told << query->Data()->ErrorText(); };
+    query->Data()->OnRefresh = [&](TObject *) { told << query->Data()->ErrorText(); };
+
+    EXPECT_EQ(AskImage(folder + "a.jpg", 0), 0);
+    EXPECT_EQ(told, QStringList{TJOVDLPhotoFileLooks::NotAnsweringText()});
+    EXPECT_EQ(query->Data()->Titel(), "a.jpg");
+    EXPECT_EQ(query->Data()->ImageState(), dlImageStateError);
+    EXPECT_TRUE(query->ImageQueryReady()) << "nobody waits for a photo that does not answer";
+    EXPECT_FALSE(query->ImageThread()->RunCycle());
+
+    EXPECT_EQ(AskImage(folder + "b.jpg", 0), 0);
+    EXPECT_EQ(looks->Looks()->Waiting(), 1) << "no further look hangs beside the first";
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_EQ(query->Data()->Titel(), "b.jpg");
+    EXPECT_EQ(query->Data()->ErrorText(), TJOVDLPhotoFileLooks::NotAnsweringText());
+
+    looks->SetAnswerBoundMs(600000);
+    EXPECT_EQ(looks->Looks()->RunCycle(), 2) << "a.jpg's late answer, then b.jpg's own look";
+    EXPECT_TRUE(query->ImageThread()->RunCycle());
+    EXPECT_EQ(told.size(), 3);
+    EXPECT_EQ(told.last(), QString());
+    EXPECT_EQ(static_cast<TJOVDLDataFile *>(query->Data())->DateiName(), folder + "b.jpg");
+    EXPECT_NE(query->Data()->ImageState(), dlImageStateError);
+    EXPECT_FALSE(query->Data()->BitmapOriginal()->Empty());
+
+    // A request that needs no look (the photo went from the list) drops the answer on its way.
+    EXPECT_EQ(AskImage(folder + "a.jpg", 0), 0);
+    EXPECT_EQ(query->DoImageQuery(nullptr), 0);
+    looks->Looks()->RunCycle();
+    EXPECT_FALSE(query->ImageThread()->RunCycle());
+    EXPECT_TRUE(static_cast<TJOVDLDataFile *>(query->Data())->DateiName().isEmpty());
+}
+
 TEST_F(FolderQuery, OnlyTheLatestImageRequestIsHandedOver)
 {
     const QString a = folder + "a.jpg";
@@ -737,7 +826,10 @@ TEST_F(FolderQuery, ImageRequestChecks)
 {
     ASSERT_TRUE(WriteFile(folder + "p.png", JpegWithExif(20, 20, 1)));
     EXPECT_EQ(AskImage(folder + "p.png", 0), kQueryParamsNoJPEGExtension);
-    EXPECT_EQ(AskImage(folder + "fehlt.jpg", 0), kQueryParamsImageFileMissing);
+    // A missing file passes the request's check; its look tells it.
+    EXPECT_EQ(AskImage(folder + "fehlt.jpg", 0), 0);
+    EXPECT_EQ(query->Data()->ImageState(), dlImageStateError);
+    EXPECT_EQ(query->Data()->ErrorText(), "Die Datei ist nicht mehr vorhanden.");
     TJOVDLQueryParamsImageListFile wrongClass;
     EXPECT_EQ(query->DoImageQuery(&wrongClass), kQueryWrongParams);
     EXPECT_TRUE(query->ImageQueryReady());

@@ -51,8 +51,11 @@ TEST(TJOVDLQueryParams, ChecksOfTheFolderRequests)
     } cases[] = {{dir + "a.Jpeg", 0},
                  {dir + "c.JPG", 0},
                  {dir + "b.png", 1002},
-                 {dir + "fehlt.jpg", 1001},
-                 {dir + "ordner.jpg", 1001}};
+                 // Whether the file is there is not the request's check: it is looked at off the
+                 // main thread before the file is read.
+                 {dir + "fehlt.jpg", 0},
+                 {dir + "ordner.jpg", 0},
+                 {"/proc/no-such-folder/x.png", 1002}};
     for (const Case &c : cases) {
         TJOVDLQueryParamsImageFile file;
         file.SetFilename(c.file);

@@ -3,7 +3,9 @@
 // folder that never replaces a file there, delete of marked and active files, and the image
 // list's context menu (its entries, built anew each time, and a chosen entry running its command).
 
+#include "cJOVDLPhotoFileLooks.h"
 #include "cJOVDLWorker.h"
+#include "claFileLook.h"
 #include "claJOVFilmstreifen.h"
 #include "claJOVImage.h"
 #include "claJOVImageState.h"
@@ -18,6 +20,8 @@
 #include "rawnames.h"
 #include "screens.h"
 #include "uFiles.h"
+
+#include <QLocale>
 
 using namespace filestest;
 
@@ -192,6 +196,159 @@ TEST_F(MainFilesTest, CutCopyAndPasteNeverReplaceAFile)
     EXPECT_TRUE(
         testenv::WaitUntil([&] { return IndexOf(*main, QStringLiteral("a.jpg")) >= 0; }, 10000));
     EXPECT_EQ(list->Count(), 3);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A paste looks at its folder, then at all its files in one look (the target names taken and both
+// files' size and date), each on a thread of its own; the window goes on meanwhile, and nothing is
+// asked before the files have answered. A paste given again while the first waits is the one that
+// acts, once.
+TEST_F(MainFilesTest, APasteAsksOnlyOnceItsFilesAnsweredAndNeverHoldsTheWindow)
+{
+    const QString source = testenv::TempFolder() + QStringLiteral("Quelle wartet/");
+    const QString target = testenv::TempFolder() + QStringLiteral("Ziel wartet/");
+    const QString a = Photo(source, QStringLiteral("a.jpg"), 0);
+    Photo(source, QStringLiteral("b.jpg"), 1);
+    const QString taken = Photo(target, QStringLiteral("b.jpg"), 2);
+    const QString z = Photo(target, QStringLiteral("z.jpg"), 3);
+    const QByteArray takenBytes = Read(taken);
+    const QByteArray aBytes = Read(a);
+    auto main = Open(a, 2);
+    ASSERT_TRUE(main);
+    // The tree's walk to the folder ends before another folder is shown.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main->FileTree()->Loading(); }, 20000));
+    const int doneAtStart = main->Worker()->WorkerDoneCount();
+    main->Command(QStringLiteral("AcListMarkAll"))->Execute();
+    main->Command(QStringLiteral("AcSubImageSelectionCopy"))->Execute();
+    ASSERT_EQ(main->QueryFile()->CopyPasteCount(), 2);
+    ShowFolder(*main, z, 2);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main->FileTree()->Loading(); }, 20000));
+    ASSERT_EQ(main->ShownFolder(), target);
+
+    TFileLooks *looks = main->FolderLooks();
+    looks->SetMode(TFileLooks::TMode::Stepped);
+    FQuestions.Expect({mrYes, mrYes});
+    main->Command(QStringLiteral("AcListPaste"))->Execute();
+    main->Command(QStringLiteral("AcListPaste"))->Execute();
+    EXPECT_EQ(looks->Waiting(), 2) << "each paste looks at its folder";
+    // The window goes on: a photo clicked meanwhile becomes the active one.
+    ClickPicture(*main, IndexOf(*main, QStringLiteral("b.jpg")));
+    EXPECT_EQ(main->QueryFile()->DataList()->ActiveItem(), ItemOf(*main, QStringLiteral("b.jpg")));
+    EXPECT_TRUE(FQuestions.Texts.isEmpty());
+
+    // The folder answers both: each paste looks at its files, still without a question.
+    EXPECT_EQ(looks->RunCycle(2), 2);
+    EXPECT_EQ(looks->Waiting(), 2);
+    EXPECT_TRUE(FQuestions.Texts.isEmpty()) << FQuestions.Texts.join('\n').toStdString();
+    // The files answer: only the paste given last asks, with what the look found.
+    EXPECT_EQ(looks->RunCycle(), 2);
+    ASSERT_EQ(FQuestions.Texts.size(), 2) << FQuestions.Texts.join('\n').toStdString();
+    EXPECT_EQ(FQuestions.Texts[0],
+              QStringLiteral("Sollen die Dateien nach „%1“ eingefügt werden?").arg(target));
+    EXPECT_TRUE(FQuestions.Texts[1].startsWith(
+        QStringLiteral("Die Datei „b.jpg“ gibt es in „%1“ schon und wird nicht "
+                       "überschrieben. Ohne diese Datei weitermachen?\n\nIm Zielordner: %2 Byte")
+            .arg(target, QLocale(QLocale::German).toString(qint64(takenBytes.size())))))
+        << FQuestions.Texts[1].toStdString();
+    ASSERT_TRUE(WaitDone(*main, doneAtStart + 1));
+    EXPECT_EQ(Read(target + QStringLiteral("a.jpg")), aBytes);
+    EXPECT_EQ(Read(taken), takenBytes);
+    EXPECT_EQ(main->QueryFile()->CopyPasteCount(), 0);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A paste whose files do not answer within the bound is told once, naming the folder its look
+// hangs at, and pastes nothing; a paste given again meanwhile is told so at once, without a further
+// look beside the one that hangs. The late answer pastes nothing; once it came, a paste works.
+TEST_F(MainFilesTest, APasteWhoseFilesDoNotAnswerIsToldOnceAndPastesNothing)
+{
+    const QString source = testenv::TempFolder() + QStringLiteral("Quelle hängt/");
+    const QString target = testenv::TempFolder() + QStringLiteral("Ziel hängt/");
+    const QString a = Photo(source, QStringLiteral("a.jpg"), 0);
+    const QString z = Photo(target, QStringLiteral("z.jpg"), 1);
+    Photo(target, QStringLiteral("y.jpg"), 2);
+    auto main = Open(a, 1);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main->FileTree()->Loading(); }, 20000));
+    const int doneAtStart = main->Worker()->WorkerDoneCount();
+    main->Command(QStringLiteral("AcSubImageAktivCopy"))->Execute();
+    ShowFolder(*main, z, 2);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main->FileTree()->Loading(); }, 20000));
+    ASSERT_EQ(main->ShownFolder(), target);
+    TFileLooks *looks = main->FolderLooks();
+    looks->SetMode(TFileLooks::TMode::Stepped);
+    main->SetPasteAnswerBoundMs(0);
+    const QString told = QStringLiteral("Es wurde nichts eingefügt: Der Ordner „%1“ antwortet "
+                                        "nicht: Das Laufwerk oder die Freigabe, auf der er liegt, "
+                                        "reagiert nicht. Bitte später noch einmal versuchen.")
+                             .arg(FileNameShown(ExcludeTrailingPathDelimiter(target)));
+
+    FQuestions.Expect({mrYes});
+    main->Command(QStringLiteral("AcListPaste"))->Execute();
+    EXPECT_EQ(looks->RunCycle(1), 1) << "the folder answers";
+    EXPECT_EQ(looks->Waiting(), 1) << "the look at the files";
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !FErrors.isEmpty(); }, 10000));
+    EXPECT_EQ(FErrors, QStringList{told});
+    main->Command(QStringLiteral("AcListPaste"))->Execute();
+    EXPECT_EQ(looks->Waiting(), 1) << "no further look beside the one that hangs";
+    EXPECT_EQ(FErrors, (QStringList{told, told}));
+
+    // The late answer pastes nothing; the next paste asks and pastes.
+    EXPECT_EQ(looks->RunCycle(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(FQuestions.Texts.isEmpty()) << FQuestions.Texts.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("a.jpg")));
+    EXPECT_EQ(main->QueryFile()->CopyPasteCount(), 1);
+    looks->SetMode(TFileLooks::TMode::Threads);
+    main->SetPasteAnswerBoundMs(10000);
+    main->Command(QStringLiteral("AcListPaste"))->Execute();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FQuestions.Texts.size() == 1; }, 10000));
+    ASSERT_TRUE(WaitDone(*main, doneAtStart + 1));
+    EXPECT_EQ(Read(target + QStringLiteral("a.jpg")), Read(a));
+    EXPECT_EQ(FErrors.size(), 2);
+}
+
+// A photo clicked is shown once its file has answered a look on a thread of its own: the window
+// goes on meanwhile, a photo clicked after it in the same folder waits for that answer (no
+// further look), and only the photo clicked last is read and shown. A photo whose file does not
+// answer within the bound shows the reason in the viewer, once.
+TEST_F(MainFilesTest, AClickedPhotoIsShownOnceItsFileAnsweredAndOnlyTheLastOne)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Fotos geklickt/");
+    const QString a = Photo(folder, QStringLiteral("a.jpg"), 0);
+    Photo(folder, QStringLiteral("b.jpg"), 1);
+    const QString c = Photo(folder, QStringLiteral("c.jpg"), 2);
+    auto main = Open(a, 3);
+    ASSERT_TRUE(main);
+    TJOVDLQueryFile *query = main->QueryFile();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return query->ImageQueryReady(); }, 20000));
+    TJOVDLPhotoFileLooks *looks = query->PhotoLooks();
+    looks->SetStepped();
+    const auto shown = [&] { return static_cast<TJOVDLDataFile *>(query->Data())->DateiName(); };
+
+    ClickPicture(*main, IndexOf(*main, QStringLiteral("b.jpg")));
+    ClickPicture(*main, IndexOf(*main, QStringLiteral("c.jpg")));
+    EXPECT_EQ(looks->Looks()->Waiting(), 1);
+    EXPECT_FALSE(query->ImageQueryReady());
+    EXPECT_EQ(shown(), a) << "nothing is read before its file answered";
+    EXPECT_EQ(looks->Looks()->RunCycle(), 2) << "b.jpg's answer, then c.jpg's own look";
+    ASSERT_TRUE(testenv::WaitUntil([&] { return query->ImageQueryReady(); }, 20000));
+    EXPECT_EQ(shown(), c);
+    EXPECT_NE(query->Data()->ImageState(), dlImageStateError);
+
+    // Past the bound: the viewer tells why, once, and the window goes on.
+    looks->SetAnswerBoundMs(0);
+    ClickPicture(*main, IndexOf(*main, QStringLiteral("b.jpg")));
+    EXPECT_EQ(shown(), folder + QStringLiteral("b.jpg"));
+    EXPECT_EQ(query->Data()->ImageState(), dlImageStateError);
+    EXPECT_EQ(query->Data()->ErrorText(), TJOVDLPhotoFileLooks::NotAnsweringText());
+    EXPECT_TRUE(query->ImageQueryReady());
+    // The single image tells it as the user reads it.
+    main->ShowCentreSheet(2);
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), folder + QStringLiteral("b.jpg"));
+    EXPECT_EQ(query->Data()->ErrorText(), TJOVDLPhotoFileLooks::NotAnsweringText());
+    testscreens::Save(main.get(), QStringLiteral("dlgMain_photo_not_answering"));
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 

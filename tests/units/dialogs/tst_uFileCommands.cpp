@@ -202,6 +202,70 @@ TEST_F(FileCommandsTest, TheTakenNameQuestionShowsBothFilesSizeAndDate)
     }
 }
 
+// A paste looks at every file it needs in one look before it asks anything (the window runs that
+// look on a thread of its own): the target folder, then each target name and, when it is taken,
+// the file to paste. The questions and the tasks then come from what the look found alone, with
+// no look at the file system of their own.
+TEST_F(FileCommandsTest, APasteLooksAtAllItsFilesInOneLookBeforeItAsks)
+{
+    const TImageCommandItem taken = File(FSource, QStringLiteral("a.jpg"), "neu");
+    const TImageCommandItem free = File(FSource, QStringLiteral("b.jpg"), "B");
+    File(FTarget, QStringLiteral("a.jpg"), "");
+    FCommands->Copy({taken, free}, false);
+
+    TPasteFacts facts = FCommands->PasteList();
+    QStringList looked;
+    TJOVFileCommands::LookAtPaste(FTarget, facts, [&](const QString &APath) { looked << APath; });
+    EXPECT_EQ(looked, (QStringList{FTarget, FTarget + QStringLiteral("a.jpg"), taken.FileName,
+                                   FTarget + QStringLiteral("b.jpg")}));
+    EXPECT_TRUE(testenv::Dialogs().empty()) << "nothing is asked while the files are looked at";
+    ASSERT_EQ(facts.Entries.size(), 2u);
+    EXPECT_TRUE(facts.Entries[0].Taken);
+    EXPECT_TRUE(facts.Entries[0].TargetFacts.startsWith(QStringLiteral("0 Byte (leer), ")));
+    EXPECT_TRUE(facts.Entries[0].SourceFacts.startsWith(QStringLiteral("3 Byte, ")));
+    EXPECT_FALSE(facts.Entries[1].Taken);
+
+    // Once looked at, the files may change as they will: the questions tell what the look found,
+    // and the worker, which refuses a name taken meanwhile, decides.
+    ASSERT_TRUE(QFile::remove(FTarget + QStringLiteral("a.jpg")));
+    testenv::ScriptAnswers({mrYes, mrYes});
+    EXPECT_EQ(FCommands->Paste(FTarget, facts), 1);
+    EXPECT_TRUE(LastQuestion().contains(QStringLiteral("Im Zielordner: 0 Byte (leer), ")))
+        << LastQuestion().toStdString();
+    ASSERT_TRUE(WaitDone(1));
+    EXPECT_EQ(Read(FTarget + QStringLiteral("b.jpg")), "B");
+    EXPECT_EQ(FQuery->CopyPasteCount(), 0);
+
+    // A target folder the look did not find, or a paste whose files were never looked at, asks
+    // nothing and pastes nothing.
+    FCommands->Copy({free}, false);
+    TPasteFacts gone = FCommands->PasteList();
+    TJOVFileCommands::LookAtPaste(FTarget + QStringLiteral("fehlt/"), gone);
+    const size_t asked = testenv::Dialogs().size();
+    EXPECT_EQ(FCommands->Paste(FTarget + QStringLiteral("fehlt/"), gone), 0);
+    EXPECT_EQ(FCommands->Paste(FTarget, FCommands->PasteList()), 0);
+    EXPECT_EQ(testenv::Dialogs().size(), asked);
+    EXPECT_EQ(FQuery->CopyPasteCount(), 1);
+}
+
+// Photos cut or copied anew while a paste's files were looked at are the user's next paste: the
+// paste empties the cut/copy list only when it still holds what was looked at.
+TEST_F(FileCommandsTest, AListCutAnewWhileThePasteLookedIsKept)
+{
+    const TImageCommandItem a = File(FSource, QStringLiteral("a.jpg"), "A");
+    const TImageCommandItem b = File(FSource, QStringLiteral("b.jpg"), "B");
+    FCommands->Copy({a}, false);
+    TPasteFacts facts = FCommands->PasteList();
+    TJOVFileCommands::LookAtPaste(FTarget, facts);
+    FCommands->Cut({b}, false);
+    testenv::ScriptAnswers({mrYes});
+    EXPECT_EQ(FCommands->Paste(FTarget, facts), 1);
+    ASSERT_TRUE(WaitDone(1));
+    EXPECT_EQ(Read(FTarget + QStringLiteral("a.jpg")), "A");
+    EXPECT_EQ(FQuery->CopyPasteCount(), 1);
+    EXPECT_TRUE(FCommands->IsCut(b.FileName));
+}
+
 TEST_F(FileCommandsTest, DeleteAsksFirst)
 {
     TImageCommandItems items = {File(FSource, QStringLiteral("1.jpg"), "1"),

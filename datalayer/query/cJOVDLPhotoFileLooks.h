@@ -1,0 +1,88 @@
+#pragma once
+
+// Whether a chosen photo's file is there to be read, looked at off the main thread before the image
+// thread reads it: a photo on a mount that does not answer (a share whose server went away, a
+// stopped FUSE program) holds only its own look, never the window, nor the image thread, which
+// would hold every later photo and the close behind it.
+//
+// Only the latest look counts: a photo chosen meanwhile drops the answer of the one before. One
+// look at a time goes to each folder; a photo chosen in a folder whose look is still out waits for
+// that look's answer (then gets its own) instead of hanging a further thread beside it. A look
+// that outlasts the bound is told once for the photo chosen then; its late answer still serves the
+// photo chosen then, if it still is.
+//
+// Thread contract: main thread only; the answers come through the main thread's queue.
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QObject;
+class TFileLooks;
+
+class TJOVDLPhotoFileLooks
+{
+public:
+    // How long a look may take before the photo counts as not answering.
+    static constexpr int kAnswerBoundMs = 10000;
+    // How long the caller waits for the answer before it goes on: a photo that answers is handed
+    // on at once, as if it had been looked at here.
+    static constexpr int kQuickAnswerMs = 500;
+
+    // AInline: each look runs at once on the calling thread (for tests that step the loaders).
+    explicit TJOVDLPhotoFileLooks(bool AInline);
+    // Answers still on their way are dropped; looks that hang are left to themselves.
+    ~TJOVDLPhotoFileLooks();
+    TJOVDLPhotoFileLooks(const TJOVDLPhotoFileLooks &) = delete;
+    TJOVDLPhotoFileLooks &operator=(const TJOVDLPhotoFileLooks &) = delete;
+
+    // Looks at AFileName. AThen gets the reason it cannot be read as a photo file (gone, or
+    // something else stands in its place; empty when it is a file), ANotAnswering runs when no
+    // answer came within the bound; each only while this is still the latest look.
+    void Look(const QString &AFileName, std::function<void(const QString &AWhy)> AThen,
+              std::function<void()> ANotAnswering);
+    // A request that needs no look: whatever is still on its way goes nowhere.
+    void Drop();
+
+    // What the photo's error state says while its mount does not answer.
+    static QString NotAnsweringText();
+    // The look itself (any thread): why the file cannot be read as a photo file, empty when it can.
+    static QString WhyNot(const QString &AFileName);
+
+    // For tests: looks wait until the test runs them (TFileLooks::RunCycle on Looks()); a bound of
+    // 0 or less makes a look that has not answered at once overdue at once.
+    void SetStepped();
+    void SetAnswerBoundMs(int AMs) { FAnswerBoundMs = AMs; }
+    TFileLooks *Looks() const { return FLooks.get(); }
+
+private:
+    struct TAsked
+    {
+        QString FileName;
+        std::function<void(const QString &)> Then;
+        std::function<void()> NotAnswering;
+        unsigned Generation = 0;
+    };
+    void Start(TAsked AAsked);
+    void Answered(const QString &AFolder, unsigned AGeneration, const QString &AWhy);
+    void Overdue(const QString &AFolder, unsigned AGeneration);
+
+    std::unique_ptr<TFileLooks> FLooks;
+    std::unique_ptr<QObject> FTimers; // the context of the bounds
+    int FAnswerBoundMs = kAnswerBoundMs;
+    unsigned FGeneration = 0;
+    // Folders with a look out: the generation of that look, and whether it outlasted its bound.
+    struct TOut
+    {
+        unsigned Generation = 0;
+        bool Overdue = false;
+    };
+    std::map<QString, TOut> FOut;
+    // The latest photo, chosen in a folder whose look was still out.
+    std::optional<TAsked> FParked;
+    // The latest look of its own (not parked): the one whose answer counts.
+    std::optional<TAsked> FCurrent;
+};
