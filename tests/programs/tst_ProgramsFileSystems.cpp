@@ -5,9 +5,11 @@
 
 #include "programs_fixture.h"
 
+#include <QElapsedTimer>
 #include <QStandardPaths>
 
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 #include <poll.h>
@@ -582,5 +584,9 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
     EXPECT_EQ(boxWith(QStringLiteral("antwortet nicht"), 3000), 0u) << "told more than once";
 
     // The close ends while the looks at the folders still hang.
+    QElapsedTimer closing;
+    closing.start();
     CloseWithAltF4(*program, window, QStringLiteral("JOVSystem with a stopped mount"));
+    std::cout << "[ measured ] the close with looks that hang took " << closing.elapsed() << " ms"
+              << std::endl;
 }
