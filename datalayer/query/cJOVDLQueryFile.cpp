@@ -78,6 +78,10 @@ TJOVDLQueryFile::~TJOVDLQueryFile()
 {
     TTraceScope trace(kModul, "TJOVDLQueryFile.Destroy", QStringLiteral("-"));
     trace.Guard([&] {
+        // Answers of looks still on their way go nowhere (the waits below serve the main
+        // thread's queue, where they arrive); looks that hang are left to themselves.
+        FListLooks.reset();
+        FListTimers.reset();
         // All are told first, so that waiting for one serves no hand-over of another.
         FImageThread->Terminate();
         FThumbnailThread->Terminate();
@@ -86,9 +90,6 @@ TJOVDLQueryFile::~TJOVDLQueryFile()
         FImageThread.reset();
         FThumbnailThread.reset();
         StopListThread();
-        // Answers of looks still on their way go nowhere; looks that hang are left to themselves.
-        FListLooks.reset();
-        FListTimers.reset();
         FTreeLoader.reset();
         FCopyPasteList.reset();
         StopCalcThread();
