@@ -427,9 +427,9 @@ private:
 // window all the same, and a second start hands its folder over; with the shown folder on the
 // stopped mount, "Einfügen" leaves the window live (its menus open) and, once the mount answers,
 // pastes into that folder, once, although the user marked another folder meanwhile; while the
-// mount stays stopped, "Aktualisieren" tells once that the folder does not answer, by name; a
-// click on a folder beside it that was not listed yet leaves the window live and is told once, by
-// name, as not answering; the close ends while those looks still hang.
+// mount stays stopped, a click on a folder beside it that was not listed yet leaves the window
+// live and is told once, by name, as not answering, and "Aktualisieren" tells once that the
+// folder does not answer, by name; the close ends while that look still hangs.
 TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
 {
     if (!FHome->Account().Dropped)
@@ -536,34 +536,14 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
         << "the photo did not land in the folder the paste was given for";
     EXPECT_EQ(boxWith(QStringLiteral("eingefügt"), 2000), 0u) << "a second question or box";
 
-    // The folder on the mount shown again, the mount stopped: Baum › Aktualisieren tells once,
-    // by name, that the folder does not answer.
+    // The folder on the mount shown again.
     ASSERT_TRUE(Click(QPoint(shown.Left + 20, shown.Top + 8)));
     ASSERT_TRUE(
         WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == shown.Top; }, 20000, 250));
-    ASSERT_TRUE(own.Stop());
-    ASSERT_TRUE(
-        ChooseFromMenu(*program, window, QStringLiteral("alt+b"), {QStringLiteral("Return")}));
-    const quint64 told = boxWith(QStringLiteral("antwortet nicht"), 60000);
-    Screenshot(FName + QStringLiteral("_not_answering"));
-    ASSERT_NE(told, 0u) << "the user was not told that the folder does not answer";
-    const QString text = BoxText(told);
-    EXPECT_TRUE(text.contains(QStringLiteral("„%1“ antwortet nicht").arg(shared)))
-        << text.toStdString();
-    ASSERT_TRUE(Confirm(*program, told));
-    EXPECT_EQ(boxWith(QStringLiteral("antwortet nicht"), 3000), 0u) << "told more than once";
-
-    // The folder handed over once more while the mount answers (the refresh above has read the
-    // tree anew), then the mount stopped: a click on the folder beside it, not listed so far,
+    // The mount stopped again: a click on the folder beside the shown one, not listed so far,
     // leaves the window live (a right-click on another row opens its menu while the folder's look
-    // waits); clicked again, the folder is told once, by name, as not answering.
-    ASSERT_TRUE(own.Go());
-    auto third = Make(QStringLiteral("JOVSystem"));
-    ASSERT_TRUE(third->Start({shared}));
-    EXPECT_TRUE(third->WaitForExit(kExitMs)) << "the third start did not end";
-    ASSERT_TRUE(
-        WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == shown.Top; }, 20000, 250))
-        << "the handed-over folder is not marked where it was";
+    // waits); clicked again, the folder is told once, by name, as not answering. It lists once the
+    // mount answers, and the shown folder is marked again.
     ASSERT_TRUE(own.Stop());
     const QPoint beside(shown.Left + 20, shown.Top + kTreeRow + 8);
     ASSERT_TRUE(Click(beside));
@@ -582,11 +562,29 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
         << besideText.toStdString();
     ASSERT_TRUE(Confirm(*program, besideTold));
     EXPECT_EQ(boxWith(QStringLiteral("antwortet nicht"), 3000), 0u) << "told more than once";
+    ASSERT_TRUE(own.Go());
+    ASSERT_TRUE(Click(QPoint(shown.Left + 20, shown.Top + 8)));
+    ASSERT_TRUE(
+        WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == shown.Top; }, 20000, 250));
 
-    // The close ends while the looks at the folders still hang.
+    // The mount stopped with that folder shown: Baum › Aktualisieren tells once, by name, that
+    // the folder does not answer.
+    ASSERT_TRUE(own.Stop());
+    ASSERT_TRUE(
+        ChooseFromMenu(*program, window, QStringLiteral("alt+b"), {QStringLiteral("Return")}));
+    const quint64 told = boxWith(QStringLiteral("antwortet nicht"), 60000);
+    Screenshot(FName + QStringLiteral("_not_answering"));
+    ASSERT_NE(told, 0u) << "the user was not told that the folder does not answer";
+    const QString text = BoxText(told);
+    EXPECT_TRUE(text.contains(QStringLiteral("„%1“ antwortet nicht").arg(shared)))
+        << text.toStdString();
+    ASSERT_TRUE(Confirm(*program, told));
+    EXPECT_EQ(boxWith(QStringLiteral("antwortet nicht"), 3000), 0u) << "told more than once";
+
+    // The close ends while the look at the folder still hangs.
     QElapsedTimer closing;
     closing.start();
     CloseWithAltF4(*program, window, QStringLiteral("JOVSystem with a stopped mount"));
-    std::cout << "[ measured ] the close with looks that hang took " << closing.elapsed() << " ms"
+    std::cout << "[ measured ] the close with a look that hangs took " << closing.elapsed() << " ms"
               << std::endl;
 }
