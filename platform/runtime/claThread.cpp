@@ -321,6 +321,9 @@ void LeaveToProcess(std::unique_ptr<TThread> AThread)
     if (!AThread)
         return;
     AThread->Terminate();
+    // Nobody joins it: it ends on its own.
+    if (AThread->FThread.joinable())
+        AThread->FThread.detach();
     // Kept where the leak checker sees it: the thread may still end (the mount answers) before the
     // process does.
     static std::mutex lock;

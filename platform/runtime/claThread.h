@@ -79,6 +79,7 @@ protected:
     bool WaitForWork(int timeoutMs);
 
 private:
+    friend void LeaveToProcess(std::unique_ptr<TThread> AThread);
     void Run();
     // Removes this thread's queued calls that have not run yet and waits until none of them is
     // running on the main thread (unless called from there).
@@ -96,8 +97,9 @@ private:
 
 // Takes a terminated thread that did not end within its owner's bound (it hangs in a call that
 // does not come back): the object is never freed (freeing it would wait for the thread), and the
-// thread ends with the process. Its synchronised and queued calls are dropped as after any
-// Terminate, so it reaches nothing of its former owner but what it holds itself.
+// thread, detached, ends on its own or with the process. Its synchronised and queued calls are
+// dropped as after any Terminate, so it reaches nothing of its former owner but what it holds
+// itself.
 void LeaveToProcess(std::unique_ptr<TThread> AThread);
 
 // Runs the call on the main thread (inline when already there) and waits for it; for code that is
