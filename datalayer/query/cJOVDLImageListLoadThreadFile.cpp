@@ -139,6 +139,7 @@ void TJOVDLImageListLoadThreadFile::ListFolder(const QString &APath, std::uint64
         batch.clear();
     };
 
+    ++FListings;
     // Under the folder's own bytes: a folder whose name is not UTF-8 lists as itself.
     const QByteArray folder = FileNameBytes(APath);
     DIR *dir = opendir(folder.constData());

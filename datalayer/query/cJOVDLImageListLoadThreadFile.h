@@ -70,6 +70,8 @@ public:
     // Files still waiting for their EXIF pass.
     int ExifPending() { return FExifLoadList.Count(); }
 
+    // Folders whose listing the thread has begun so far.
+    int ListingsStarted() const { return FListings.load(); }
     // Hand-overs of listed items begun so far (each a synchronised call).
     int HandOversStarted() const { return FHandOvers.load(); }
     // Hand-overs of the EXIF pass begun so far (each a call queued for the main thread with a run
@@ -123,6 +125,7 @@ private:
     std::mutex FHandAddedLock;
     std::deque<std::pair<QString, std::uint64_t>> FHandAdded; // file, folder generation
     std::atomic<TJOVDLFilter *> FFilter{nullptr};
+    std::atomic<int> FListings{0};
     std::atomic<int> FHandOvers{0};
     std::atomic<int> FExifHandOvers{0};
     TJOVDLFileLoaderConnection FConnection;

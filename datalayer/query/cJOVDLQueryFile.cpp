@@ -2,11 +2,14 @@
 
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLOptionen.h"
+#include "claFileLook.h"
 #include "claTrace.h"
 #include "uFileSave.h"
 #include "uFileWrite.h"
 #include "uFiles.h"
 #include "uMD5.h"
+
+#include <QTimer>
 
 #include <cerrno>
 
@@ -43,6 +46,9 @@ TJOVDLQueryFile::TJOVDLQueryFile(TJOVDLOptionen *aOptionen, bool ACreateSuspende
     FThumbnailThread->SetThumbnailHeight(TJOVDLDataCache::kThumbnailHeight);
     FTreeLoader = std::make_unique<TJOVDLTreeLoadFile>(aOptionen, ACreateSuspended);
     FPhotoLooks = std::make_unique<TJOVDLPhotoFileLooks>(ACreateSuspended);
+    FListTimers = std::make_unique<QObject>();
+    FListLooks = std::make_unique<TFileLooks>(ACreateSuspended ? TFileLooks::TMode::Inline
+                                                               : TFileLooks::TMode::Threads);
     // A level that comes for a node freed meanwhile (a reload) goes nowhere.
     DataTree()->AddItemFreedListener([this](const TJOVDLDataTreeItem *AItem) {
         if (FTreeLoader)
@@ -73,8 +79,12 @@ TJOVDLQueryFile::~TJOVDLQueryFile()
 {
     TTraceScope trace(kModul, "TJOVDLQueryFile.Destroy", QStringLiteral("-"));
     trace.Guard([&] {
-        // A photo's look that answers while the threads are waited for goes nowhere.
+        // Answers of looks still on their way (a photo's, a folder's) go nowhere: the waits
+        // below serve the main thread's queue, where they arrive; looks that hang are left to
+        // themselves.
         FPhotoLooks.reset();
+        FListLooks.reset();
+        FListTimers.reset();
         // All are told first, so that waiting for one serves no hand-over of another.
         FImageThread->Terminate();
         FThumbnailThread->Terminate();
@@ -82,7 +92,7 @@ TJOVDLQueryFile::~TJOVDLQueryFile()
         FListThread->Terminate();
         FImageThread.reset();
         FThumbnailThread.reset();
-        FListThread.reset();
+        StopListThread();
         FTreeLoader.reset();
         FCopyPasteList.reset();
         StopCalcThread();
@@ -261,33 +271,131 @@ int TJOVDLQueryFile::DoImageListQuery(TJOVDLQueryParams *AFilter)
     TTraceScope trace(kModul, "TJOVDLQueryFile.DoImageListQuery", QStringLiteral("-"));
     trace.Guard([&] {
         FireBefore(OnBeforeImageListQuery);
-        TJOVDLQueryParamsImageListFile *params = nullptr;
-        result = CheckRequest(AFilter, params);
-        // A folder that has gone is shown as gone: the list must not go on showing the photos
-        // of the folder before under its name.
-        const bool gone = result == kQueryParamsFolderMissing && params;
-        if (result != kQueryOk && !gone)
+        // The folder itself is not looked at here: it may lie on a mount that does not answer.
+        auto *params = dynamic_cast<TJOVDLQueryParamsImageListFile *>(AFilter);
+        if (!params) {
+            result = kQueryWrongParams;
             return;
+        }
         DataList()->Clear();
-        // The thumbnails still being made for the folder before are of no use any more.
+        // The thumbnails still being made for the folder before are of no use any more, nor is
+        // what its listing still hands over.
         FThumbnailThread->ThumbnailCancel();
+        FListThread->Abort();
         FListedFolder = params->Path();
         FListedFolderError.clear();
-        if (gone) {
-            FListThread->Abort();
-        } else {
-            FListThread->SetPfad(params->Path());
-            SetListPending(true);
-        }
+        const int generation = ++FListGeneration;
+        SetListPending(true);
         if (OnListedFolder)
             OnListedFolder(this);
-        if (gone) {
-            ListedFolderFailed(ENOENT);
-            DoThreadImageList(this, false);
-        }
+        // A handler that asked for another folder meanwhile has overtaken this request.
+        if (generation == FListGeneration)
+            LookAtListedFolder(generation, result);
     });
     trace.SetResult(QString::number(result));
     return result;
+}
+
+void TJOVDLQueryFile::LookAtListedFolder(int AGeneration, int &ATold)
+{
+    const QString folder = FListedFolder;
+    // A second look at a folder that hangs would hang beside the first.
+    if (FHangingListFolders.contains(folder)) {
+        ListedFolderNotAnswering();
+        return;
+    }
+    struct TState
+    {
+        bool Answered = false;
+        int Errno = 0;
+    };
+    auto state = std::make_shared<TState>();
+    FListLooks->Start<int>([folder] { return FolderListError(folder); },
+                           [this, folder, AGeneration, state](int &AErrno) {
+                               FHangingListFolders.removeAll(folder);
+                               state->Answered = true;
+                               state->Errno = AErrno;
+                               // An answer for a folder that a newer request overtook goes nowhere.
+                               if (AGeneration != FListGeneration)
+                                   return;
+                               RaiseLogged("TJOVDLQueryFile.ListedFolderAnswered",
+                                           [&] { ListedFolderAnswered(AErrno); });
+                           },
+                           kListQuickAnswerMs);
+    if (state->Answered) {
+        if (state->Errno == ENOENT || state->Errno == ENOTDIR)
+            ATold = kQueryParamsFolderMissing;
+        return;
+    }
+    auto bound = [this, folder, AGeneration, state] {
+        if (state->Answered)
+            return;
+        if (!FHangingListFolders.contains(folder))
+            FHangingListFolders << folder;
+        if (AGeneration == FListGeneration)
+            ListedFolderNotAnswering();
+    };
+    if (FListAnswerBoundMs <= 0)
+        bound();
+    else
+        QTimer::singleShot(FListAnswerBoundMs, FListTimers.get(), std::move(bound));
+}
+
+void TJOVDLQueryFile::ListedFolderAnswered(int AErrno)
+{
+    if (AErrno != 0) {
+        // A folder that has gone is shown as gone: the list must not go on showing the photos
+        // of the folder before under its name.
+        ListedFolderFailed(AErrno);
+        DoThreadImageList(this, false);
+        return;
+    }
+    // Also the late answer of a folder told as not answering: it lists now.
+    FListedFolderError.clear();
+    SetListPending(true);
+    FListThread->SetPfad(FListedFolder);
+}
+
+void TJOVDLQueryFile::ListedFolderNotAnswering()
+{
+    FListedFolderError = FolderNotAnsweringText(FListedFolder);
+    if (OnListedFolderFailed)
+        RaiseLogged("TJOVDLQueryFile.ListedFolderNotAnswering",
+                    [&] { OnListedFolderFailed(this); });
+    DoThreadImageList(this, false);
+}
+
+void TJOVDLQueryFile::SetListLooksStepped()
+{
+    FListLooks->SetMode(TFileLooks::TMode::Stepped);
+}
+
+int TJOVDLQueryFile::RunListLooks(int AMost)
+{
+    return FListLooks->RunCycle(AMost);
+}
+
+int TJOVDLQueryFile::ListLooksWaiting() const
+{
+    return FListLooks->Waiting();
+}
+
+void TJOVDLQueryFile::StopListThread()
+{
+    if (!FListThread)
+        return;
+    // Nothing the thread makes from now on refers to the filter, which goes with the query.
+    FListThread->SetFilter(nullptr);
+    FListThread->Abort();
+    FListThread->Terminate();
+    if (FListThread->WaitFor(kListStopBoundMs)) {
+        FListThread.reset();
+        return;
+    }
+    GlobalTrace()->DebugWriteMessage(
+        QString::fromLatin1(kModul), QStringLiteral("TJOVDLQueryFile.Destroy"),
+        QStringLiteral("Listenthread antwortet nicht"), FListedFolder, QStringLiteral("-"));
+    LeaveToProcess(std::move(FListThread));
 }
 
 int TJOVDLQueryFile::DoImageTreeQuery(TJOVDLQueryParams *AFilter)
@@ -446,6 +554,13 @@ QString TJOVDLQueryFile::FolderFailureText(const QString &AFolder, int AErrno)
                ? QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(folder)
                : QStringLiteral("Der Ordner „%1“ kann nicht gelesen werden: %2")
                      .arg(folder, FileErrorText(AErrno));
+}
+
+QString TJOVDLQueryFile::FolderNotAnsweringText(const QString &AFolder)
+{
+    return QStringLiteral("Der Ordner „%1“ antwortet nicht: Das Laufwerk oder die Freigabe, auf "
+                          "der er liegt, reagiert nicht. Bitte später noch einmal versuchen.")
+        .arg(FileNameShown(ExcludeTrailingPathDelimiter(AFolder)));
 }
 
 void TJOVDLQueryFile::ListedFolderFailed(int AErrno)

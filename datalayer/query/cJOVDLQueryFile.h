@@ -4,9 +4,16 @@
 // preview or full-size image, makes thumbnails, fills the folder tree and keeps the cut/copy list.
 // It owns three loader threads (image, list, thumbnail) and the tree loader.
 //
+// A list request first looks at its folder on a look of its own (claFileLook.h): a folder on a
+// mount that does not answer holds that look only, never the window, nor the list thread (which
+// then stays free for the next folder). The list thread gets the folder once it has answered and
+// is still the one asked for last.
+//
 // Thread contract: every operation, handler and event runs on the main thread; the threads reach
 // the query only through their events inside the synchronised call. The destructor stops every
-// thread (waiting for it, serving its synchronised calls meanwhile) before any data object goes.
+// thread (waiting for it, serving its synchronised calls meanwhile) before any data object goes;
+// the list thread it waits for within a bound only: one that hangs on a folder that stopped
+// answering while it was listed is left to end with the process.
 
 #include "cJOVDLCopyPasteList.h"
 #include "cJOVDLDataCacheThreadFile.h"
@@ -16,13 +23,26 @@
 #include "cJOVDLQuery.h"
 #include "cJOVDLTreeLoadFile.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QObject;
+class TFileLooks;
+
 class TJOVDLQueryFile : public TJOVDLQuery
 {
 public:
+    // The window waits this long for a list request's look at its folder (a folder that answers is
+    // listed at once, as if it had been looked at here), then goes on without it.
+    static constexpr int kListQuickAnswerMs = 500;
+    // A folder whose look has not answered within this bound is told as not answering.
+    static constexpr int kListAnswerBoundMs = 10000;
+    // How long the destructor waits for the list thread to stop.
+    static constexpr int kListStopBoundMs = 1000;
+
     // ACreateSuspended: the threads are made but not started (tests step them with RunCycle).
     explicit TJOVDLQueryFile(TJOVDLOptionen *aOptionen, bool ACreateSuspended = false);
     ~TJOVDLQueryFile() override;
@@ -46,8 +66,16 @@ public:
     // Raised after every list request that was taken, with ListedFolder already naming its
     // folder: the one place that learns of every folder the list comes to show, whoever asked.
     TNotifyEvent OnListedFolder;
+    // Taken are requests of the folder kind (else 1000); a folder is looked at on a look of its
+    // own. The list names the folder at once (OnListedFolder) and is empty while the folder is
+    // looked at. A folder that cannot be listed shows as an empty list with its reason
+    // (OnListedFolderFailed, once); one whose look does not answer within the bound is told so,
+    // and is listed when the answer comes after all while it is still the folder asked for; while
+    // its look hangs, a new request for it is told so at once. The answer of a folder that a newer
+    // request overtook is dropped. 1004 when the folder's look told at once that it is gone.
+    //
     // True from a list request that was taken until the folder has been read and its list handed
-    // over (the pictures' EXIF data may still follow).
+    // over (the pictures' EXIF data may still follow); not while its look has outlasted the bound.
     bool ImageListQueryPending() const { return FListPending; }
     // ImageListQueryPending changed.
     TNotifyEvent OnImageListPendingChange;
@@ -63,6 +91,19 @@ public:
     // What the user is told about a folder that cannot be listed for that reason, in German and
     // naming the folder.
     static QString FolderFailureText(const QString &AFolder, int AErrno);
+    // What the user is told about a folder whose look did not answer within the bound.
+    static QString FolderNotAnsweringText(const QString &AFolder);
+    // The looks of list requests wait until RunListLooks runs them (tests step them); a suspended
+    // query runs each at once on the calling thread.
+    void SetListLooksStepped();
+    // Stepped: runs the looks that wait (at most AMost, the oldest first; all for -1), with their
+    // answers; how many ran.
+    int RunListLooks(int AMost = -1);
+    // Stepped: looks of list requests that wait.
+    int ListLooksWaiting() const;
+    // The bound of a list request's look (tests shorten it); 0 or less takes a look that has not
+    // answered when the request returns as not answering at once.
+    void SetListAnswerBoundMs(int AMs) { FListAnswerBoundMs = AMs; }
     // Asks for a level of the folder tree: it is read off the main thread and filed when it
     // comes (cJOVDLTreeLoadFile.h).
     int DoImageTreeQuery(TJOVDLQueryParams *AFilter) override;
@@ -109,6 +150,15 @@ private:
                       TJOVDLCopyPasteTyp ATyp);
     // The folder the list names cannot be listed (AErrno says why): its reason is kept and told.
     void ListedFolderFailed(int AErrno);
+    // Looks at the folder of list request AGeneration; ATold: 1004 when it told at once that the
+    // folder is gone.
+    void LookAtListedFolder(int AGeneration, int &ATold);
+    // The answer of that look: the folder is listed, or shown as not listable with the reason.
+    void ListedFolderAnswered(int AErrno);
+    // The folder the list names did not answer within the bound: told, and its list ends empty.
+    void ListedFolderNotAnswering();
+    // Stops the list thread within its bound, else leaves it to the process.
+    void StopListThread();
     // The list item of that file (the last over the raw positions) and its raw index.
     TJOVDLDataListItemFile *FindFileItem(const QString &AFileName, int &ARawIndex) const;
     void BindThreads();
@@ -137,4 +187,9 @@ private:
     QString FListedFolder;
     bool FListPending = false;
     QString FListedFolderError;
+    int FListGeneration = 0; // list requests taken so far
+    int FListAnswerBoundMs = kListAnswerBoundMs;
+    QStringList FHangingListFolders;      // folders whose look outlasted the bound and has not come
+    std::unique_ptr<QObject> FListTimers; // the context of the looks' bounds
+    std::unique_ptr<TFileLooks> FListLooks;
 };

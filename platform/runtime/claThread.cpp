@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -290,6 +291,45 @@ void TThread::WaitFor()
         std::unique_lock<std::mutex> lock(q.mutex);
         q.changed.wait(lock, [&] { return q.running != this; });
     }
+}
+
+bool TThread::WaitFor(int ATimeoutMs)
+{
+    if (!FStarted || !FThread.joinable())
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
+    MainQueue &q = TheQueue();
+    const bool main = IsMainThread();
+    while (!Finished()) {
+        if (main)
+            CheckSynchronize(0);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        std::unique_lock<std::mutex> lock(q.mutex);
+        q.changed.wait_for(lock,
+                           std::min<std::chrono::steady_clock::duration>(
+                               deadline - now, std::chrono::milliseconds(50)),
+                           [&] { return Finished() || (main && !q.pending.empty()); });
+    }
+    WaitFor();
+    return true;
+}
+
+void LeaveToProcess(std::unique_ptr<TThread> AThread)
+{
+    if (!AThread)
+        return;
+    AThread->Terminate();
+    // Nobody joins it: it ends on its own.
+    if (AThread->FThread.joinable())
+        AThread->FThread.detach();
+    // Kept where the leak checker sees it: the thread may still end (the mount answers) before the
+    // process does.
+    static std::mutex lock;
+    static auto *const left = new std::vector<TThread *>;
+    std::lock_guard<std::mutex> guard(lock);
+    left->push_back(AThread.release());
 }
 
 void TThread::Wake()

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -48,6 +49,10 @@ public:
     bool Terminated() const { return FTerminated.load(std::memory_order_acquire); }
     // Blocks until Execute has returned; on the main thread it serves synchronised calls meanwhile.
     void WaitFor();
+    // As WaitFor, for at most ATimeoutMs: whether Execute has returned (the thread is then joined).
+    // A thread that has not may sit in a call that does not come back (a file system that does
+    // not answer); see LeaveToProcess.
+    bool WaitFor(int ATimeoutMs);
     bool Started() const { return FStarted; }
     bool Finished() const { return FFinished.load(std::memory_order_acquire); }
     // The exception that ended Execute, if one did.
@@ -74,6 +79,7 @@ protected:
     bool WaitForWork(int timeoutMs);
 
 private:
+    friend void LeaveToProcess(std::unique_ptr<TThread> AThread);
     void Run();
     // Removes this thread's queued calls that have not run yet and waits until none of them is
     // running on the main thread (unless called from there).
@@ -88,6 +94,13 @@ private:
     std::condition_variable FWakeCond;
     bool FWakeFlag = false;
 };
+
+// Takes a terminated thread that did not end within its owner's bound (it hangs in a call that
+// does not come back): the object is never freed (freeing it would wait for the thread), and the
+// thread, detached, ends on its own or with the process. Its synchronised and queued calls are
+// dropped as after any Terminate, so it reaches nothing of its former owner but what it holds
+// itself.
+void LeaveToProcess(std::unique_ptr<TThread> AThread);
 
 // Runs the call on the main thread (inline when already there) and waits for it; for code that is
 // not itself a TThread. Never dropped.

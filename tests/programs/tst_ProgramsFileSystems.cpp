@@ -5,9 +5,11 @@
 
 #include "programs_fixture.h"
 
+#include <QElapsedTimer>
 #include <QStandardPaths>
 
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 #include <poll.h>
@@ -426,8 +428,9 @@ private:
 // window all the same, and a second start hands its folder over; with the shown folder on the
 // stopped mount, "Einfügen" leaves the window live (its menus open) and, once the mount answers,
 // pastes into that folder, once, although the user marked another folder meanwhile; while the
-// mount stays stopped, "Aktualisieren" tells once that the folder does not answer, by name; the
-// close ends while that look still hangs.
+// mount stays stopped, a click on a folder beside it that was not listed yet leaves the window
+// live and is told once, by name, as not answering, and "Aktualisieren" tells once that the
+// folder does not answer, by name; the close ends while that look still hangs.
 TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
 {
     if (!FHome->Account().Dropped)
@@ -447,6 +450,8 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
                        &out))
         << out.toStdString();
     const QString source = FHome->MakeFolder(QStringLiteral("quelle/Fotos"));
+    // A folder beside it on the mount that is listed only while the mount does not answer.
+    ASSERT_FALSE(FHome->MakeFolder(QStringLiteral("quelle/Zweite")).isEmpty());
     const QString point = FHome->MakeFolder(QStringLiteral("netz"));
     ASSERT_FALSE(source.isEmpty());
     ASSERT_FALSE(point.isEmpty());
@@ -532,11 +537,39 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
         << "the photo did not land in the folder the paste was given for";
     EXPECT_EQ(boxWith(QStringLiteral("eingefügt"), 2000), 0u) << "a second question or box";
 
-    // The folder on the mount shown again, the mount stopped: Baum › Aktualisieren tells once,
-    // by name, that the folder does not answer.
+    // The folder on the mount shown again.
     ASSERT_TRUE(Click(QPoint(shown.Left + 20, shown.Top + 8)));
     ASSERT_TRUE(
         WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == shown.Top; }, 20000, 250));
+    // The mount stopped again: a click on the folder beside the shown one, not listed so far,
+    // leaves the window live (a right-click on another row opens its menu while the folder's look
+    // waits); clicked again, the folder is told once, by name, as not answering. It lists once the
+    // mount answers, and the shown folder is marked again.
+    ASSERT_TRUE(own.Stop());
+    const QPoint beside(shown.Left + 20, shown.Top + kTreeRow + 8);
+    ASSERT_TRUE(Click(beside));
+    ASSERT_TRUE(Click(QPoint(tree.left() + 60, tree.top() + 11), 3));
+    const quint64 rowMenu = WaitForBox(*program, window, 10000);
+    Screenshot(FName + QStringLiteral("_menu_while_listing_waits"));
+    ASSERT_NE(rowMenu, 0u) << "no menu while the folder's list waits for the mount";
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([&] { return !program->Windows().contains(rowMenu); }, 10000));
+    ASSERT_TRUE(Click(beside));
+    const quint64 besideTold = boxWith(QStringLiteral("antwortet nicht"), 60000);
+    Screenshot(FName + QStringLiteral("_beside_not_answering"));
+    ASSERT_NE(besideTold, 0u) << "the user was not told that the folder does not answer";
+    const QString besideText = BoxText(besideTold);
+    EXPECT_TRUE(besideText.contains(QStringLiteral("„%1/Zweite“ antwortet nicht").arg(point)))
+        << besideText.toStdString();
+    ASSERT_TRUE(Confirm(*program, besideTold));
+    EXPECT_EQ(boxWith(QStringLiteral("antwortet nicht"), 3000), 0u) << "told more than once";
+    ASSERT_TRUE(own.Go());
+    ASSERT_TRUE(Click(QPoint(shown.Left + 20, shown.Top + 8)));
+    ASSERT_TRUE(
+        WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == shown.Top; }, 20000, 250));
+
+    // The mount stopped with that folder shown: Baum › Aktualisieren tells once, by name, that
+    // the folder does not answer.
     ASSERT_TRUE(own.Stop());
     ASSERT_TRUE(
         ChooseFromMenu(*program, window, QStringLiteral("alt+b"), {QStringLiteral("Return")}));
@@ -550,5 +583,9 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
     EXPECT_EQ(boxWith(QStringLiteral("antwortet nicht"), 3000), 0u) << "told more than once";
 
     // The close ends while the look at the folder still hangs.
+    QElapsedTimer closing;
+    closing.start();
     CloseWithAltF4(*program, window, QStringLiteral("JOVSystem with a stopped mount"));
+    std::cout << "[ measured ] the close with a look that hangs took " << closing.elapsed() << " ms"
+              << std::endl;
 }

@@ -220,11 +220,7 @@ void TfrmMain::HandOverParameters(const QStringList &AParams)
 
 void TfrmMain::TellFolderNotAnswering(const QString &AFolder, const QString &AToldAs)
 {
-    ShowErrorText(AToldAs +
-                  QStringLiteral("Der Ordner „%1“ antwortet nicht: Das Laufwerk oder die "
-                                 "Freigabe, auf der er liegt, reagiert nicht. Bitte später noch "
-                                 "einmal versuchen.")
-                      .arg(FileNameShown(ExcludeTrailingPathDelimiter(AFolder))));
+    ShowErrorText(AToldAs + TJOVDLQueryFile::FolderNotAnsweringText(AFolder));
 }
 
 namespace {

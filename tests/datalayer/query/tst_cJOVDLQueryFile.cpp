@@ -433,6 +433,76 @@ TEST_F(FolderQuery, NewerFolderRequestCutsOffTheOldOne)
     EXPECT_EQ(updatesAfterSwitch, 1); // only the new folder's file
 }
 
+// A list request looks at its folder on a look of its own. A look that does not answer within the
+// bound is told once by name; the list names the folder, empty, and no longer waits; the list
+// thread stays free. While that look hangs, the folder asked for again is told at once, with no
+// second look. A folder asked for next lists once its own look answers: the answer of the folder
+// it overtook goes nowhere. The late answer of the folder still asked for lists it.
+TEST_F(FolderQuery, AFolderWhoseLookDoesNotAnswerHoldsNeitherTheListNorTheNextFolder)
+{
+    const QString other = testenv::TempFolder() + "andere/";
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(WriteFile(folder + "alt.jpg", JpegWithExif(20, 20, 1)));
+    ASSERT_TRUE(WriteFile(other + "neu.jpg", JpegWithExif(20, 20, 1)));
+    query->SetListLooksStepped();
+    QStringList told;
+    query->OnListedFolderFailed = [&](TObject *) { told << query->ListedFolderError(); };
+    auto ask = [&](const QString &APath) {
+        TJOVDLQueryParamsImageListFile params;
+        params.SetPath(APath);
+        return query->DoImageListQuery(&params);
+    };
+    const QString notAnswering =
+        QStringLiteral("Der Ordner „%1“ antwortet nicht: Das Laufwerk oder die Freigabe, auf der "
+                       "er liegt, reagiert nicht. Bitte später noch einmal versuchen.")
+            .arg(folder.chopped(1));
+
+    // The look outlasts its bound (none here).
+    query->SetListAnswerBoundMs(0);
+    EXPECT_EQ(ask(folder), 0);
+    EXPECT_EQ(query->ListLooksWaiting(), 1);
+    EXPECT_EQ(told, QStringList{notAnswering});
+    EXPECT_EQ(query->ListedFolder(), folder);
+    EXPECT_EQ(query->ListedFolderError(), notAnswering);
+    EXPECT_FALSE(query->ImageListQueryPending());
+    EXPECT_EQ(query->DataList()->Count(), 0);
+    EXPECT_FALSE(query->ListThread()->RunCycle()) << "the list thread was given the folder";
+    told.clear();
+    EXPECT_EQ(ask(folder), 0);
+    EXPECT_EQ(told, QStringList{notAnswering});
+    EXPECT_EQ(query->ListLooksWaiting(), 1) << "a second look at the folder that hangs";
+
+    // Another folder, its look within the bound: the first look's answer comes first and is
+    // dropped, the other folder lists.
+    told.clear();
+    query->SetListAnswerBoundMs(TJOVDLQueryFile::kListAnswerBoundMs);
+    EXPECT_EQ(ask(other), 0);
+    EXPECT_TRUE(query->ImageListQueryPending());
+    EXPECT_EQ(query->RunListLooks(1), 1);
+    EXPECT_FALSE(query->ListThread()->RunCycle()) << "the overtaken folder was listed";
+    EXPECT_TRUE(query->ImageListQueryPending());
+    EXPECT_EQ(query->RunListLooks(1), 1);
+    while (query->ListThread()->RunCycle()) {
+    }
+    EXPECT_FALSE(query->ImageListQueryPending());
+    EXPECT_EQ(Titles(), QSet<QString>{"neu.jpg"});
+    EXPECT_EQ(told, QStringList());
+
+    // The folder whose look came back is looked at afresh; told as not answering, it lists when
+    // its answer comes after all.
+    query->SetListAnswerBoundMs(0);
+    EXPECT_EQ(ask(folder), 0);
+    EXPECT_EQ(told, QStringList{notAnswering});
+    EXPECT_EQ(query->ListLooksWaiting(), 1);
+    EXPECT_EQ(query->RunListLooks(), 1);
+    EXPECT_TRUE(query->ImageListQueryPending());
+    while (query->ListThread()->RunCycle()) {
+    }
+    EXPECT_EQ(Titles(), QSet<QString>{"alt.jpg"});
+    EXPECT_EQ(query->ListedFolderError(), QString());
+    EXPECT_EQ(told, QStringList{notAnswering});
+}
+
 TEST_F(FolderQuery, HandAddedFileIsAppendedAndItsExifDataFollow)
 {
     ASSERT_TRUE(WriteFile(folder + "a.jpg", JpegWithExif(20, 20, 1)));

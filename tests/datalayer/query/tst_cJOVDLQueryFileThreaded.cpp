@@ -12,12 +12,19 @@
 #include "uMD5.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <thread>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace foldertest;
 
@@ -229,4 +236,93 @@ TEST(FolderQueryThreaded, ItsThreadsSleepOnceNothingIsAsked)
     image.SetFilename(folder + "r1.jpg");
     ASSERT_EQ(query.DoImageQuery(&image), 0);
     EXPECT_TRUE(testenv::WaitUntil([&] { return images == 2; }, 20000));
+}
+
+namespace {
+
+// A folder mounted through bindfs (FUSE) that stops answering as a share whose server went away
+// does: every call on it waits until the bindfs process goes on. It goes on and is unmounted when
+// the object goes.
+class TStoppableMount
+{
+public:
+    TStoppableMount(const QString &ASource, const QString &APoint) : FPoint(APoint)
+    {
+        FBindfs.setProcessChannelMode(QProcess::ForwardedChannels);
+        FBindfs.start(QStringLiteral("bindfs"), {QStringLiteral("-f"), ASource, APoint});
+        FMounted = FBindfs.waitForStarted(10000) && testenv::WaitUntil([&] {
+                       QFile table(QStringLiteral("/proc/self/mountinfo"));
+                       return table.open(QIODevice::ReadOnly) &&
+                              table.readAll().contains(" " + QFile::encodeName(APoint) + " ");
+                   });
+    }
+    ~TStoppableMount()
+    {
+        Go();
+        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), FPoint});
+        FBindfs.waitForFinished(10000);
+    }
+    bool Valid() const { return FMounted; }
+    bool Stop() const { return ::kill(pid_t(FBindfs.processId()), SIGSTOP) == 0; }
+    bool Go() const { return ::kill(pid_t(FBindfs.processId()), SIGCONT) == 0; }
+
+private:
+    QString FPoint;
+    QProcess FBindfs;
+    bool FMounted = false;
+};
+
+// How many list threads run in this process.
+int ListThreadsRunning()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + "/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("TJOVDLImageList"))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// A folder that stops answering while it is listed holds the list thread: the query's end waits
+// for it within its bound only and leaves it to the process. When the folder answers again, the
+// thread left behind ends without reaching anything of the query that has gone.
+TEST(FolderQueryThreaded, TheEndDoesNotWaitForAListingThatHangs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting through FUSE needs root";
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        GTEST_SKIP() << "bindfs is missing (scripts/setup installs it)";
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "/dev/fuse is not available here";
+    const QString source = MakeFolder("quelle");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(WriteFile(source + QString("n%1.jpg").arg(i), JpegWithExif(16, 16, 1)));
+    const QString point = MakeFolder("netz");
+    TStoppableMount mount(source, point.chopped(1));
+    ASSERT_TRUE(mount.Valid());
+    const int before = ListThreadsRunning();
+
+    TJOVDLOptionen options;
+    auto query = std::make_unique<TJOVDLQueryFile>(&options);
+    int changes = 0;
+    query->DataList()->OnChange = [&](TObject *) { ++changes; };
+    // The folder's look has answered; the mount stops before the listing opens it.
+    ASSERT_TRUE(mount.Stop());
+    query->ListThread()->SetPfad(point);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return query->ListThread()->ListingsStarted() == 1; }));
+    QElapsedTimer ended;
+    ended.start();
+    query.reset();
+    std::cout << "[ measured ] the end with a listing that hangs took " << ended.elapsed() << " ms"
+              << std::endl;
+    EXPECT_EQ(ListThreadsRunning(), before + 1) << "the listing did not hang";
+
+    ASSERT_TRUE(mount.Go());
+    EXPECT_TRUE(testenv::WaitUntil([&] { return ListThreadsRunning() == before; }, 20000))
+        << "the thread left behind did not end once the folder answered";
+    EXPECT_EQ(changes, 0);
 }

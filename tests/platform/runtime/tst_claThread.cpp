@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -151,6 +153,46 @@ TEST(TThread, ExceptionLeavingExecuteIsKept)
 }
 
 using testenv::SpinUntil;
+
+// A thread held in a call that does not come back (a stand-in for a file system that does not
+// answer) is waited for within the bound only; once left to the process, it ends on its own when
+// the call comes back, and its synchronised call after the leave is dropped, never run.
+TEST(TThread, ABoundedWaitLeavesAThreadThatDoesNotEnd)
+{
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<bool> inside{false};
+    std::atomic<bool> done{false};
+    std::atomic<bool> synchronized{false};
+    auto thread = std::make_unique<LambdaThread>([&](LambdaThread &self) {
+        std::unique_lock<std::mutex> guard(lock);
+        inside = true;
+        released.wait(guard, [&] { return release; });
+        guard.unlock();
+        self.Synchronize([&] { synchronized = true; });
+        done = true;
+    });
+    thread->Start();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return inside.load(); }));
+    thread->Terminate();
+    EXPECT_FALSE(thread->WaitFor(50));
+    EXPECT_FALSE(thread->Finished());
+    LeaveToProcess(std::move(thread));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        release = true;
+    }
+    released.notify_all();
+    EXPECT_TRUE(testenv::WaitUntil([&] { return done.load(); }));
+    EXPECT_FALSE(synchronized.load());
+
+    // A thread that ends within the bound is joined.
+    LambdaThread quick([](LambdaThread &) {});
+    quick.Start();
+    EXPECT_TRUE(quick.WaitFor(10000));
+    EXPECT_TRUE(quick.Finished());
+}
 
 TEST(TThreadQueue, QueuedCallsReturnAtOnceAndRunInOrderWithSynchronizedOnes)
 {

@@ -476,3 +476,70 @@ TEST_F(FolderMarkTest, ARightClickOnTheMarkedRowOfAFolderThatWentTellsWhyThenOpe
 }
 
 } // namespace
+
+// A click on the row of a folder whose look does not answer (a mount that hangs) returns at once:
+// the row is marked, the list is empty, and once the bound has passed the user is told once, by
+// name, that the folder does not answer. A click on another folder lists that one when its own
+// look answers; the answer of the folder it overtook, coming later, changes nothing.
+TEST_F(FolderMarkTest, AClickOnAFolderThatDoesNotAnswerHoldsNeitherTheWindowNorTheNextClick)
+{
+    const QString volume = testenv::TempFolder() + QStringLiteral("Freigabe/");
+    const QByteArray base = QFile::encodeName(volume);
+    const QByteArray hanging = base + "haengt/";
+    const QByteArray answering = base + "da/";
+    for (const QByteArray &folder : {hanging, answering})
+        ASSERT_TRUE(rawnames::MakePath(folder));
+    ASSERT_TRUE(RawPhoto(hanging, "h.jpg", 0));
+    ASSERT_TRUE(RawPhoto(answering, "d.jpg", 1));
+    const QString notAnswering =
+        QStringLiteral("Der Ordner „%1“ antwortet nicht: Das Laufwerk oder die Freigabe, auf der "
+                       "er liegt, reagiert nicht. Bitte später noch einmal versuchen.")
+            .arg(QString::fromUtf8(hanging.chopped(1)));
+
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.PageLeft()->SetFixed(true);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TTrace::SetErrorWindow([&](const QString &msg, const QString &, const QString &,
+                               const QString &) { FErrors << msg; });
+    OnlyVolume(main, volume);
+    if (HasFatalFailure())
+        return;
+    // The folder that answers shown first, which opens the way to both rows.
+    main.HandleParameter(QString::fromUtf8(answering + "d.jpg"));
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
+                   !main.FileTree()->Loading();
+        },
+        20000));
+    // The looks of the folder list wait until the test runs them: a look not run hangs.
+    TJOVDLQueryFile *query = main.QueryFile();
+    query->SetListLooksStepped();
+    query->SetListAnswerBoundMs(200);
+    FErrors.clear();
+
+    const int row = TreeRowOf(main, hanging);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(ClickTreeRow(main, row));
+    EXPECT_EQ(FileNameBytes(MarkedFolder(main)), hanging);
+    EXPECT_TRUE(Listed(main).isEmpty());
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !FErrors.isEmpty(); }, 20000));
+    QApplication::processEvents();
+    EXPECT_EQ(FErrors, QStringList{notAnswering});
+    EXPECT_FALSE(query->ImageListQueryPending());
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_folder_not_answering"));
+
+    const int other = TreeRowOf(main, answering);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(ClickTreeRow(main, other));
+    EXPECT_EQ(query->ListLooksWaiting(), 2);
+    EXPECT_EQ(query->RunListLooks(1), 1); // the overtaken folder answers first
+    EXPECT_EQ(query->RunListLooks(1), 1);
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return !query->ImageListQueryPending() && Listed(main).size() == 1; }, 20000));
+    EXPECT_EQ(Listed(main), QStringList{Encoded(answering, "d.jpg")});
+    EXPECT_EQ(FileNameBytes(MarkedFolder(main)), answering);
+    EXPECT_EQ(FErrors, QStringList{notAnswering});
+}
