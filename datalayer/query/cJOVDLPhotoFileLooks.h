@@ -13,6 +13,8 @@
 //
 // Thread contract: main thread only; the answers come through the main thread's queue.
 
+#include "claFileLook.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,16 +23,12 @@
 #include <optional>
 
 class QObject;
-class TFileLooks;
 
 class TJOVDLPhotoFileLooks
 {
 public:
-    // How long a look may take before the photo counts as not answering.
-    static constexpr int kAnswerBoundMs = 10000;
-    // How long the caller waits for the answer before it goes on: a photo that answers is handed
-    // on at once, as if it had been looked at here.
-    static constexpr int kQuickAnswerMs = 500;
+    static constexpr int kAnswerBoundMs = TFileLooks::kAnswerBoundMs;
+    static constexpr int kQuickAnswerMs = TFileLooks::kQuickAnswerMs;
 
     // AInline: each look runs at once on the calling thread (for tests that step the loaders).
     explicit TJOVDLPhotoFileLooks(bool AInline);

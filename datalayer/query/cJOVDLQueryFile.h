@@ -22,6 +22,7 @@
 #include "cJOVDLPhotoFileLooks.h"
 #include "cJOVDLQuery.h"
 #include "cJOVDLTreeLoadFile.h"
+#include "claFileLook.h"
 
 #include <QStringList>
 
@@ -30,16 +31,12 @@
 #include <vector>
 
 class QObject;
-class TFileLooks;
 
 class TJOVDLQueryFile : public TJOVDLQuery
 {
 public:
-    // The window waits this long for a list request's look at its folder (a folder that answers is
-    // listed at once, as if it had been looked at here), then goes on without it.
-    static constexpr int kListQuickAnswerMs = 500;
-    // A folder whose look has not answered within this bound is told as not answering.
-    static constexpr int kListAnswerBoundMs = 10000;
+    static constexpr int kListQuickAnswerMs = TFileLooks::kQuickAnswerMs;
+    static constexpr int kListAnswerBoundMs = TFileLooks::kAnswerBoundMs;
     // How long the destructor waits for the list thread to stop.
     static constexpr int kListStopBoundMs = 1000;
 

@@ -37,6 +37,13 @@ public:
     // that want each answer before Start returns); or waiting until RunCycle runs them (for tests
     // that step them).
     enum class TMode { Threads, Inline, Stepped };
+    // How long a command waits for the answer before it goes on and takes the answer when it
+    // comes: a file or folder that answers acts at once, as if it had been looked at on the spot;
+    // one that does not answer holds the window no longer than this.
+    static constexpr int kQuickAnswerMs = 500;
+    // How long a look may keep silent before the user is told that its file or folder does not
+    // answer.
+    static constexpr int kAnswerBoundMs = 10000;
     explicit TFileLooks(TMode AMode = TMode::Threads) : FMode(AMode) {}
     void SetMode(TMode AMode) { FMode = AMode; }
     // Answers still on their way are dropped; looks that hang are left to themselves.

@@ -40,12 +40,8 @@
 
 namespace {
 const QLatin1String kModul("JOVSystem.exe");
-// How long a command waits for a folder to answer before the user is told that it does not.
-constexpr int kFolderAnswerBoundMs = 10000;
-// How long the window waits for the answer before it goes on and takes the answer when it comes: a
-// folder that answers acts at once, as it always did; one that does not answer holds the window
-// no longer than this.
-constexpr int kFolderQuickAnswerMs = 500;
+constexpr int kFolderAnswerBoundMs = TFileLooks::kAnswerBoundMs;
+constexpr int kFolderQuickAnswerMs = TFileLooks::kQuickAnswerMs;
 
 // The entries of the image submenus, alike for the active image and the marked ones; nullptr
 // stands for a separator.

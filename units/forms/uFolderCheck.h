@@ -31,10 +31,8 @@ class TJOVLanguage;
 class TFolderChecks : public QObject
 {
 public:
-    // How long a command waits for a folder that answers before the dialog goes on.
-    static constexpr int kQuickAnswerMs = 500;
-    // How long a folder may keep silent before the user is told.
-    static constexpr int kAnswerBoundMs = 10000;
+    static constexpr int kQuickAnswerMs = TFileLooks::kQuickAnswerMs;
+    static constexpr int kAnswerBoundMs = TFileLooks::kAnswerBoundMs;
 
     // The commands of a dialog: a newer check of the same command replaces one on its way (its
     // answer is dropped then).
