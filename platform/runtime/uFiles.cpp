@@ -258,7 +258,8 @@ QString PrivateFolderWhyNot(const QString &AFolder)
     if (!S_ISDIR(st.st_mode))
         return QStringLiteral("„%1“ ist kein Ordner.").arg(AFolder);
     if (st.st_uid != ::geteuid())
-        return QStringLiteral("Der Ordner „%1“ gehört einem anderen Benutzer.").arg(AFolder);
+        return QStringLiteral("Der Ordner „%1“ gehört dem Benutzer „%2“.")
+            .arg(AFolder, AccountName(st.st_uid));
     if ((st.st_mode & 0077) != 0)
         return QStringLiteral("Auf den Ordner „%1“ haben auch andere Benutzer Rechte.")
             .arg(AFolder);

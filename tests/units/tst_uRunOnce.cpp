@@ -414,7 +414,7 @@ TEST(RunOnce, AHandOverFolderMadeByAnotherAccountIsNotUsedAndStartsStillMeet)
         EXPECT_FALSE(first.AlreadyRunning()) << c.Name << ": the start is never held back";
         if (!c.Found) {
             EXPECT_TRUE(first.HandOverProblem().contains(
-                QStringLiteral("Der Ordner „%1“ gehört einem anderen Benutzer.").arg(squat)))
+                QStringLiteral("Der Ordner „%1“ gehört dem Benutzer „nobody“.").arg(squat)))
                 << c.Name << ": " << first.HandOverProblem().toStdString();
             continue;
         }

@@ -80,7 +80,7 @@ TEST(LocalSocket, PrivateFolderIsMadeOrRefused)
                         "Ordner ist nicht vorhanden.")
              .arg(base)},
         {"another account's", foreign,
-         QStringLiteral("Der Ordner „%1“ gehört einem anderen Benutzer.").arg(foreign)},
+         QStringLiteral("Der Ordner „%1“ gehört dem Benutzer „nobody“.").arg(foreign)},
         {"empty name", QString(), QStringLiteral("Es ist kein Ordner angegeben.")},
     };
     for (const Case &c : cases) {
