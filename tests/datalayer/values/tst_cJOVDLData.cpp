@@ -204,7 +204,12 @@ TEST(TJOVDLDataListItem, EqualityAndRequests)
     EXPECT_EQ(imageFile->Filename(), file);
     EXPECT_EQ(imageFile->ThumbSize(), 150);
     EXPECT_EQ(imageFile->Orientation(), dlOrientation90);
-    EXPECT_EQ(a.BuildQueryImageParams(600, 150), nullptr); // missing file
+    // Whether the file is there is looked at later, off the main thread: a missing file still
+    // gives its request, a name that is no JPEG's gives none.
+    EXPECT_NE(a.BuildQueryImageParams(600, 150), nullptr);
+    TJOVDLDataListItemFile notJpeg(nullptr);
+    notJpeg.SetDateiName(testenv::TempFolder() + "bild.png");
+    EXPECT_EQ(notJpeg.BuildQueryImageParams(600, 150), nullptr);
 }
 
 TEST(TJOVDLDataListItem, FreedItemsAreNoLongerLive)
