@@ -126,11 +126,14 @@ protected:
     }
 };
 
-// The user shows the folder "Eins", right-clicks the folder "Zwei" beside it in the folder tree
-// and chooses "Ordner importieren": the tree marks "Zwei", the box counts its two photos and the
-// catalogue takes exactly those, none of "Eins". In the catalogue tree the user makes the albums
+// The user shows the folder "Zwei", right-clicks the folder "Eins" above it in the folder tree
+// and chooses "Ordner importieren": the tree marks "Eins", the box counts its two photos and the
+// catalogue takes exactly those, none of "Zwei". In the catalogue tree the user makes the albums
 // "AlbumA" and "AlbumB" through the album root's menu, clicks "AlbumA", right-clicks "AlbumB" and
 // chooses "Album löschen": "AlbumB" goes, without a question, and "AlbumA" stays.
+// The row above the shown one is clicked: the tree shows the marked row, but how far down it
+// stands depends on how many folders lie beside the test's home, which other tests add to, and
+// the row below it may lie past the tree's edge.
 TEST_F(TreeMenus, JOVSystemActsOnTheRightClickedFolderAndAlbum)
 {
     const QString eins = FHome->MakeFolder(QStringLiteral("Bilder/Eins"));
@@ -138,30 +141,31 @@ TEST_F(TreeMenus, JOVSystemActsOnTheRightClickedFolderAndAlbum)
     ASSERT_FALSE(eins.isEmpty());
     ASSERT_FALSE(zwei.isEmpty());
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
-                              eins + QStringLiteral("/eins.jpg")));
+                              zwei + QStringLiteral("/zwei.jpg")));
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Traveler_SX330Z.jpg")),
-                              zwei + QStringLiteral("/zwei_a.jpg")));
+                              eins + QStringLiteral("/eins_a.jpg")));
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__HP_PhotoSmart_735.jpg")),
-                              zwei + QStringLiteral("/zwei_b.jpg")));
+                              eins + QStringLiteral("/eins_b.jpg")));
 
     auto program = Make(QStringLiteral("JOVSystem"));
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
-                                        {eins + QStringLiteral("/eins.jpg")});
+                                        {zwei + QStringLiteral("/zwei.jpg")});
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(ConnectCatalogue(*program, window));
     const QRect client = ClientGeometry(window);
-    // The tree on its pinned side panel, without its tool bar and scroll bar.
-    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 200);
+    // The tree on its pinned side panel, down to its lower edge, without its tool bar and scroll
+    // bar.
+    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 165);
     TTreeMark shown;
     ASSERT_TRUE(
         WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
         << "the tree marks no folder";
 
-    // "Zwei" stands in the row below "Eins", which has no folders of its own.
-    quint64 menu = OpenMenu(*program, window, QPoint(shown.Left + 20, shown.Top + kRow + 8),
+    // "Eins", which has no folders of its own, stands in the row above "Zwei".
+    quint64 menu = OpenMenu(*program, window, QPoint(shown.Left + 20, shown.Top - kRow + 8),
                             QStringLiteral("folder_menu"));
     ASSERT_NE(menu, 0u);
-    EXPECT_EQ(TreeMarkOf(Screenshot(), tree).Top, shown.Top + kRow)
+    EXPECT_EQ(TreeMarkOf(Screenshot(), tree).Top, shown.Top - kRow)
         << "the right-clicked folder is not marked";
     // Aktualisieren, Ordner importieren.
     ASSERT_TRUE(ChooseEntry(*program, menu, 2));
@@ -183,7 +187,7 @@ TEST_F(TreeMenus, JOVSystemActsOnTheRightClickedFolderAndAlbum)
     ASSERT_TRUE(WaitFor(
         [&] {
             first = TreeMarkOf(Screenshot(), tree);
-            return first.Top >= 0 && first.Top != shown.Top + kRow;
+            return first.Top >= 0 && first.Top != shown.Top - kRow;
         },
         20000, 250))
         << "the catalogue tree's first row is not marked (mark at " << first.Top << ")";
@@ -222,7 +226,7 @@ TEST_F(TreeMenus, JOVSystemActsOnTheRightClickedFolderAndAlbum)
     const TCatalogueCheck check = CheckCatalogue();
     ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
     EXPECT_EQ(check.Sizes.keys(),
-              (QList<QString>{QStringLiteral("zwei_a.jpg"), QStringLiteral("zwei_b.jpg")}));
+              (QList<QString>{QStringLiteral("eins_a.jpg"), QStringLiteral("eins_b.jpg")}));
     QString error;
     EXPECT_EQ(AlbumCaptions(*FHome, &error), QStringList{QStringLiteral("AlbumA")});
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
@@ -244,7 +248,9 @@ TEST_F(TreeMenus, JOVSystemClosesTheAlbumMenuWhenALaterStartHandsOverAFolder)
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(ConnectCatalogue(*program, window));
     const QRect client = ClientGeometry(window);
-    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 200);
+    // The tree on its pinned side panel, down to its lower edge, without its tool bar and scroll
+    // bar.
+    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 165);
     TTreeMark shown;
     ASSERT_TRUE(
         WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
