@@ -1,8 +1,9 @@
 // The meta-album criteria view without a catalogue: the description document its rows write and
 // read back (every kind, positions not names), the document the data layer then reads, dates and
 // numbers in the user's locale while stored German ones still read, the couplings of the bounds,
-// the list values, the lightness taken from real JPEGs, and documents that are damaged as a whole
-// or in single criteria.
+// the list values, the lightness taken from real JPEGs (read on a thread: the latest pick wins, a
+// file on a stopped mount holds only its look), and documents that are damaged as a whole or in
+// single criteria.
 
 #include "claJOVMetaDataView.h"
 
