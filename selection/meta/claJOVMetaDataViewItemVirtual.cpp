@@ -9,6 +9,7 @@
 #include "claControl.h"
 #include "claException.h"
 #include "claFileDialogs.h"
+#include "claFileLook.h"
 #include "claJOVDateTimePicker.h"
 #include "claJOVGauge.h"
 #include "claJOVLanguage.h"
@@ -19,6 +20,7 @@
 #include "claStringList.h"
 #include "claTrace.h"
 #include "claZQRastol.h"
+#include "uFilePath.h"
 #include "uFormat.h"
 #include "uJOVCatalogueRead.h"
 #include "uJOVDLXMLDocument.h"
@@ -26,11 +28,13 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -605,7 +609,8 @@ void TJOVMetaDataViewItemExposureRating::ImportXML(const TJOVDLMetaXMLDeskriptio
 TJOVMetaDataViewItemLightness::TJOVMetaDataViewItemLightness(QWidget *AOwner,
                                                              TJOVOptionen *AOptionen,
                                                              TJOVDLQuery *AQuery)
-    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
+    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery),
+      FAnswerBoundMs(TFileLooks::kAnswerBoundMs), FLooks(std::make_unique<TFileLooks>())
 {
     SetHeight(44);
     FLightnessLabel = MakeLabel(this);
@@ -618,6 +623,8 @@ TJOVMetaDataViewItemLightness::TJOVMetaDataViewItemLightness(QWidget *AOwner,
     FBtnFromImage->SetShowHint(true);
     FBtnFromImage->OnClick = [this](TObject *) { OnBtnFromImageClick(); };
 }
+
+TJOVMetaDataViewItemLightness::~TJOVMetaDataViewItemLightness() = default;
 
 void TJOVMetaDataViewItemLightness::SetLanguage(TJOVLanguage *Value)
 {
@@ -669,6 +676,22 @@ void TJOVMetaDataViewItemLightness::ShowError(int AIndex)
                            JOVText(FLanguage, kTextErrorIntro), JOVText(FLanguage, kTextOK));
 }
 
+void TJOVMetaDataViewItemLightness::TellNotAnswering(const QString &AFileName)
+{
+    GlobalTrace()->OnError(QStringLiteral("Die Datei „%1“ antwortet nicht: Das Laufwerk oder die "
+                                          "Freigabe, auf der sie liegt, reagiert nicht. Bitte "
+                                          "später noch einmal versuchen.")
+                               .arg(FileNameShown(AFileName)),
+                           JOVText(FLanguage, kTextErrorCaption),
+                           JOVText(FLanguage, kTextErrorIntro), JOVText(FLanguage, kTextOK));
+}
+
+void TJOVMetaDataViewItemLightness::SetBusy(bool AValue)
+{
+    FBusy = AValue;
+    FBtnFromImage->SetEnabled(!AValue);
+}
+
 void TJOVMetaDataViewItemLightness::OnBtnFromImageClick()
 {
     TraceGuard(kModul, QStringLiteral("TJOVMetaDataViewItemLightness.OnBtnFromImageClick"), [&] {
@@ -711,29 +734,89 @@ void TJOVMetaDataViewItemLightness::LoadMeasurePicture(const QString &AFileName,
     decoded.DrawTo(APicture, TRect{0, 0, APicture.Width(), APicture.Height()});
 }
 
-bool TJOVMetaDataViewItemLightness::LightnessFromFile(const QString &AFileName)
+// What the look at a picked file gives: the picture to measure, when the file could be read and
+// decoded.
+struct TJOVMetaDataViewItemLightness::TMeasured
+{
+    bool Read = false;
+    TBitmap32 Picture;
+};
+
+void TJOVMetaDataViewItemLightness::LightnessFromFile(const QString &AFileName)
 {
     if (!FRastol || !FRastol->Loaded()) {
         ShowError(kErrorNoImageFunctions);
-        return false;
+        return;
     }
+    // A newer pick drops the answer of any pick still on its way.
+    const int pick = ++FPick;
+    SetBusy(false);
+    // A second look at a file whose look hangs would hang beside it.
+    if (FHanging.contains(AFileName)) {
+        TellNotAnswering(AFileName);
+        return;
+    }
+    SetBusy(true);
+    // Answered: the look came back. Settled: the answer or the bound came first for this pick;
+    // the other then does nothing.
+    struct TState
+    {
+        bool Answered = false;
+        bool Settled = false;
+    };
+    auto state = std::make_shared<TState>();
     THourGlass hourglass;
-    TBitmap32 picture;
-    try {
-        LoadMeasurePicture(AFileName, picture);
-    } catch (const std::exception &) {
+    FLooks->Start<TMeasured>(
+        [AFileName] {
+            TMeasured answer;
+            try {
+                LoadMeasurePicture(AFileName, answer.Picture);
+                answer.Read = true;
+            } catch (...) {
+                // Not a readable JPEG: told on the main thread.
+            }
+            return answer;
+        },
+        [this, AFileName, pick, state](TMeasured &AAnswer) {
+            state->Answered = true;
+            FHanging.removeAll(AFileName);
+            if (std::exchange(state->Settled, true) || pick != FPick)
+                return;
+            SetBusy(false);
+            Measured(AAnswer);
+        },
+        TFileLooks::kQuickAnswerMs);
+    if (state->Settled)
+        return;
+    QTimer::singleShot(std::max(0, FAnswerBoundMs), this, [this, AFileName, pick, state] {
+        if (!state->Answered && !FHanging.contains(AFileName))
+            FHanging << AFileName;
+        if (std::exchange(state->Settled, true) || pick != FPick)
+            return;
+        SetBusy(false);
+        TellNotAnswering(AFileName);
+    });
+}
+
+void TJOVMetaDataViewItemLightness::Measured(TMeasured &AAnswer)
+{
+    if (!AAnswer.Read) {
         // A file that is not a readable JPEG: say so, keep the values.
         ShowError(kErrorFileUnreadable);
-        return false;
+        return;
     }
-    if (!FRastol->ConvertToLightnessImage(&picture))
-        return false;
-    const int lightness = FRastol->CalcAverageR(&picture);
+    // The image functions may have been taken away meanwhile.
+    if (!FRastol || !FRastol->Loaded()) {
+        ShowError(kErrorNoImageFunctions);
+        return;
+    }
+    if (!FRastol->ConvertToLightnessImage(&AAnswer.Picture))
+        return;
+    const int lightness = FRastol->CalcAverageR(&AAnswer.Picture);
     if (lightness < 0 || lightness > 255)
-        return false;
+        return;
     FLightness->SetValue(lightness);
     FTolerance->SetValue(32);
-    return true;
 }
 
 // ---- model

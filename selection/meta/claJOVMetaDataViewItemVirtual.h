@@ -20,7 +20,8 @@
 // Reading raises when a child is missing (EJOVDLXMLError) or its text does not convert
 // (EConvertError); the criteria view then leaves the whole criterion out and says so.
 //
-// Thread contract: main thread only.
+// Thread contract: main thread only (the lightness item reads its picked file on a thread, see
+// there).
 
 #include "claJOVCameraModelChoice.h"
 #include "claJOVShapePanel.h"
@@ -28,12 +29,14 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 class TCheckBox;
 class TComboBox;
 class TEdit;
+class TFileLooks;
 class TBitmap32;
 class TButton;
 class TJOVDateTimePicker;
@@ -262,22 +265,35 @@ private:
 
 // ---- 9 lightness
 
+// The picked file is read and decoded on a thread of its own (a TFileLooks look), so that a file
+// on a mount that does not answer (a share whose server went away, a stopped FUSE program), or a
+// huge one, never holds the window. A file that answers within a moment is measured at once, as if
+// read here; otherwise the button stays disabled until the answer comes, which then sets the
+// values, or until the bound has passed, when the user is told once that the file does not answer
+// and the values stay. Only the latest pick counts; an answer that comes after the item has gone,
+// or after its bound, is dropped. The lightness itself is measured on the main thread, with the
+// image functions the item was given.
 class TJOVMetaDataViewItemLightness : public TJOVMetaDataViewItemVirtual
 {
 public:
     TJOVMetaDataViewItemLightness(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+    // Answers still on their way are dropped; looks that hang are left to themselves.
+    ~TJOVMetaDataViewItemLightness() override;
     void SetLanguage(TJOVLanguage *Value) override;
     void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
     void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
 
-    // The button: asks for a JPEG and takes its average lightness (tolerance 32). A file that
-    // cannot be read or decoded gives an error box and changes nothing.
+    // The button: asks for a JPEG and takes its average lightness (tolerance 32), as
+    // LightnessFromFile.
     void OnBtnFromImageClick();
-    // The same for a given file; false (with the error box) when it cannot be used.
-    bool LightnessFromFile(const QString &AFileName);
+    // The same for a given file, as said above; a file that cannot be read or decoded gives an
+    // error box when its answer comes and changes nothing.
+    void LightnessFromFile(const QString &AFileName);
+    // Whether the answer of the latest pick is awaited (the button is disabled meanwhile).
+    bool Busy() const { return FBusy; }
     // The picture the lightness is measured on: the file decoded at the first scale whose half
     // height is not above 500 pixels (at most 1/8), then resampled to 500 pixels high. Raises for
-    // a file that cannot be read or decoded.
+    // a file that cannot be read or decoded. Any thread.
     static void LoadMeasurePicture(const QString &AFileName, TBitmap32 &APicture,
                                    int *ADecodedHeight = nullptr);
 
@@ -285,14 +301,31 @@ public:
     TJOVSlideCombo *Tolerance() const { return FTolerance; }
     TButton *BtnFromImage() const { return FBtnFromImage; }
 
+    // For tests: how the looks run, and the bound.
+    TFileLooks &Looks() { return *FLooks; }
+    void SetAnswerBoundMs(int AMs) { FAnswerBoundMs = AMs; }
+    // Whether the look at AFileName outlasted its bound and has not come back.
+    bool Hanging(const QString &AFileName) const { return FHanging.contains(AFileName); }
+
 private:
+    struct TMeasured;
     void ShowError(int AIndex);
+    void TellNotAnswering(const QString &AFileName);
+    void SetBusy(bool AValue);
+    // Main thread: the answer of the latest pick.
+    void Measured(TMeasured &AAnswer);
 
     TLabel *FLightnessLabel = nullptr;
     TJOVSlideCombo *FLightness = nullptr;
     TLabel *FToleranceLabel = nullptr;
     TJOVSlideCombo *FTolerance = nullptr;
     TButton *FBtnFromImage = nullptr;
+    int FAnswerBoundMs;
+    int FPick = 0; // the serial number of the latest pick
+    bool FBusy = false;
+    QStringList FHanging; // files whose look outlasted its bound and has not come back
+    // Last, so that it goes first: answers still on their way are dropped with it.
+    std::unique_ptr<TFileLooks> FLooks;
 };
 
 // ---- 5, 7: catalogue lists

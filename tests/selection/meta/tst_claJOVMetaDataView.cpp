@@ -1,8 +1,9 @@
 // The meta-album criteria view without a catalogue: the description document its rows write and
 // read back (every kind, positions not names), the document the data layer then reads, dates and
 // numbers in the user's locale while stored German ones still read, the couplings of the bounds,
-// the list values, the lightness taken from real JPEGs, and documents that are damaged as a whole
-// or in single criteria.
+// the list values, the lightness taken from real JPEGs (read on a thread: the latest pick wins, a
+// file on a stopped mount holds only its look), and documents that are damaged as a whole or in
+// single criteria.
 
 #include "claJOVMetaDataView.h"
 
@@ -14,6 +15,7 @@
 #include "claBitmap32.h"
 #include "claButtons.h"
 #include "claDialogs.h"
+#include "claFileLook.h"
 #include "claJOVDateTimePicker.h"
 #include "claJOVGauge.h"
 #include "claJOVLanguage.h"
@@ -25,9 +27,12 @@
 #include "claZQRastol.h"
 #include "languagefile.h"
 #include "screens.h"
+#include "stoppedmount.h"
 #include "testenv.h"
+#include "uFiles.h"
 #include "uFormat.h"
 #include "uJOVDLXMLDocument.h"
+#include "waitbound.h"
 
 #include <QLocale>
 
@@ -35,6 +40,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,6 +75,26 @@ QString Jpeg(const char *ARelative)
 {
     return testenv::TestDataFolder() + QStringLiteral("/jpeg/") + QLatin1String(ARelative);
 }
+
+// The lightness of a file measured here, as the lightness item measures it.
+int MeasuredLightness(const TZQRastol &ARastol, const QString &AFileName)
+{
+    TBitmap32 picture;
+    TJOVMetaDataViewItemLightness::LoadMeasurePicture(AFileName, picture);
+    EXPECT_TRUE(ARastol.ConvertToLightnessImage(&picture));
+    return ARastol.CalcAverageR(&picture);
+}
+
+QString FileNotAnswering(const QString &AFileName)
+{
+    return QStringLiteral("Die Datei „%1“ antwortet nicht: Das Laufwerk oder die Freigabe, auf der "
+                          "sie liegt, reagiert nicht. Bitte später noch einmal versuchen.")
+        .arg(AFileName);
+}
+
+// Two photos of clearly different lightness.
+const char *const kDarkJpeg = "camera/mei__Olympus_C2040Z.jpg";
+const char *const kBrightJpeg = "gps/deb-goexif__sample1.jpg";
 
 class MetaDataView : public testing::Test
 {
@@ -504,8 +530,12 @@ TEST_F(MetaDataView, LightnessIsTakenFromARealJpegAndADamagedOneIsRefused)
                       << r.Text.toStdString();
         return TDialogs::DefaultAnswer(r.Buttons);
     });
+    // The file is read on a thread; the values come with its answer.
     lightness->BtnFromImage()->Click();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !lightness->Busy(); }));
+    EXPECT_TRUE(lightness->BtnFromImage()->Enabled());
     const int measured = lightness->Lightness()->Value();
+    EXPECT_EQ(measured, MeasuredLightness(rastol, Jpeg("gps/deb-goexif__sample1.jpg")));
     EXPECT_NE(measured, 128);
     EXPECT_GT(measured, 0);
     EXPECT_EQ(lightness->Tolerance()->Value(), 32);
@@ -540,7 +570,8 @@ TEST_F(MetaDataView, LightnessIsTakenFromARealJpegAndADamagedOneIsRefused)
           write("halb.jpg", bytes.left(400)), testenv::TempFolder() + "fehlt.jpg"}) {
         SCOPED_TRACE(file.toStdString());
         errors.clear();
-        EXPECT_FALSE(lightness->LightnessFromFile(file));
+        lightness->LightnessFromFile(file);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !lightness->Busy(); }));
         EXPECT_EQ(
             errors,
             QStringList{QStringLiteral(
@@ -557,4 +588,121 @@ TEST_F(MetaDataView, LightnessIsTakenFromARealJpegAndADamagedOneIsRefused)
     EXPECT_EQ(errors,
               QStringList{QStringLiteral("TfrmError:Die Bildfunktionen sind nicht verfügbar.")});
     TDialogs::SetPresenter(nullptr);
+}
+
+// Two picks before either answer came: the first one's answer is dropped, the latest one's sets
+// the values; the button stays busy until then.
+TEST_F(MetaDataView, TheLatestOfTwoLightnessPicksWins)
+{
+    TZQRastol rastol;
+    ASSERT_TRUE(rastol.Loaded());
+    view.SetRastol(&rastol);
+    const int dark = MeasuredLightness(rastol, Jpeg(kDarkJpeg));
+    const int bright = MeasuredLightness(rastol, Jpeg(kBrightJpeg));
+    ASSERT_NE(dark, bright);
+    auto *item = Add<TJOVMetaDataViewItemLightness>(X::idLightness);
+    item->Lightness()->SetValue(77);
+    item->Tolerance()->SetValue(50);
+    item->Looks().SetMode(TFileLooks::TMode::Stepped);
+
+    item->LightnessFromFile(Jpeg(kDarkJpeg));
+    item->LightnessFromFile(Jpeg(kBrightJpeg));
+    EXPECT_TRUE(item->Busy());
+    EXPECT_FALSE(item->BtnFromImage()->Enabled());
+    ASSERT_EQ(item->Looks().Waiting(), 2);
+    EXPECT_EQ(item->Looks().RunCycle(1), 1); // the first pick's answer
+    EXPECT_EQ(item->Lightness()->Value(), 77);
+    EXPECT_EQ(item->Tolerance()->Value(), 50);
+    EXPECT_TRUE(item->Busy());
+    EXPECT_EQ(item->Looks().RunCycle(), 1); // the latest pick's
+    EXPECT_EQ(item->Lightness()->Value(), bright);
+    EXPECT_EQ(item->Tolerance()->Value(), 32);
+    EXPECT_FALSE(item->Busy());
+    EXPECT_TRUE(item->BtnFromImage()->Enabled());
+    EXPECT_TRUE(ErrorTexts().isEmpty());
+}
+
+// A photo picked on a FUSE mount whose program was stopped (as a share whose server went away):
+// the window stays live, the pick is told once when the bound has passed and the values stay; the
+// same file picked again is told at once; another file meanwhile sets its values; an item freed
+// while its pick is on its way is gone before the mount answers again, and the late answers then
+// find nobody (the first item's answer is past its bound, the freed item's owner is gone).
+TEST_F(MetaDataView, ALightnessPickOnAStoppedMountHoldsOnlyItsLook)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    TZQRastol rastol;
+    ASSERT_TRUE(rastol.Loaded());
+    view.SetRastol(&rastol);
+    const int dark = MeasuredLightness(rastol, Jpeg(kDarkJpeg));
+    const int bright = MeasuredLightness(rastol, Jpeg(kBrightJpeg));
+    ASSERT_NE(dark, bright);
+    const QString source = testenv::TempFolder() + QStringLiteral("quelle");
+    const QString mount = testenv::TempFolder() + QStringLiteral("netz");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(source, mount, {QStringLiteral("da"), QStringLiteral("bilder")}));
+    ASSERT_TRUE(QFile::copy(Jpeg(kDarkJpeg), source + QStringLiteral("/bilder/bild.jpg")));
+    const QString onShare = mount + QStringLiteral("/bilder/bild.jpg");
+    ASSERT_TRUE(share.Stop());
+    const TWaitBound bound;
+
+    auto *item = Add<TJOVMetaDataViewItemLightness>(X::idLightness);
+    item->SetAnswerBoundMs(300);
+    item->Lightness()->SetValue(77);
+    item->Tolerance()->SetValue(50);
+    item->LightnessFromFile(onShare);
+    // Back at once while the look waits; the button shows that the item is busy.
+    EXPECT_TRUE(item->Busy());
+    EXPECT_FALSE(item->BtnFromImage()->Enabled());
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !item->Busy(); }));
+    EXPECT_EQ(ErrorTexts(), QStringList{FileNotAnswering(onShare)});
+    EXPECT_TRUE(item->BtnFromImage()->Enabled());
+    EXPECT_EQ(item->Lightness()->Value(), 77);
+    EXPECT_EQ(item->Tolerance()->Value(), 50);
+    EXPECT_TRUE(item->Hanging(onShare));
+
+    // The same file again: told at once, no second look hangs beside the first.
+    item->LightnessFromFile(onShare);
+    EXPECT_FALSE(item->Busy());
+    EXPECT_EQ(ErrorTexts(), QStringList({FileNotAnswering(onShare), FileNotAnswering(onShare)}));
+
+    // Another file meanwhile: its values.
+    item->LightnessFromFile(Jpeg(kBrightJpeg));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !item->Busy(); }));
+    EXPECT_EQ(item->Lightness()->Value(), bright);
+
+    // A second item, freed while its look waits on the mount.
+    auto *freed = Add<TJOVMetaDataViewItemLightness>(X::idLightness);
+    freed->LightnessFromFile(onShare);
+    EXPECT_TRUE(freed->Busy());
+    QPointer<QWidget> watch(freed);
+    for (TJOVMetaDataViewItem *row : view.Items())
+        if (row->Criterion() == freed)
+            row->CloseButton()->Click();
+    ASSERT_TRUE(testenv::WaitUntil([&] {
+        QCoreApplication::sendPostedEvents();
+        return watch.isNull();
+    }));
+    EXPECT_EQ(view.Items().size(), 1u);
+
+    // The mount answers again: the first item's late answer comes back and changes nothing; a look
+    // of the test's own, started after them, tells when the mount has answered.
+    const qsizetype told = ErrorTexts().size();
+    ASSERT_TRUE(share.Continue());
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !item->Hanging(onShare); }, 10000));
+    bool answered = false;
+    TFileLooks looks;
+    looks.Start<bool>([onShare] { return FileExists(onShare); },
+                      [&answered](bool &AExists) { answered = AExists; });
+    ASSERT_TRUE(testenv::WaitUntil([&] { return answered; }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(item->Lightness()->Value(), bright);
+    EXPECT_EQ(item->Tolerance()->Value(), 32);
+    EXPECT_EQ(ErrorTexts().size(), told);
+
+    // Picked now, the file on the mount is read.
+    item->LightnessFromFile(onShare);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !item->Busy(); }));
+    EXPECT_EQ(item->Lightness()->Value(), dark);
+    EXPECT_EQ(ErrorTexts().size(), told);
 }
