@@ -7,6 +7,7 @@
 #include "FolderTestFiles.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLOptionen.h"
+#include "stoppedmount.h"
 #include "testenv.h"
 #include "uFiles.h"
 #include "uMD5.h"
@@ -14,8 +15,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -243,38 +242,6 @@ TEST(FolderQueryThreaded, ItsThreadsSleepOnceNothingIsAsked)
 
 namespace {
 
-// A folder mounted through bindfs (FUSE) that stops answering as a share whose server went away
-// does: every call on it waits until the bindfs process goes on. It goes on and is unmounted when
-// the object goes.
-class TStoppableMount
-{
-public:
-    TStoppableMount(const QString &ASource, const QString &APoint) : FPoint(APoint)
-    {
-        FBindfs.setProcessChannelMode(QProcess::ForwardedChannels);
-        FBindfs.start(QStringLiteral("bindfs"), {QStringLiteral("-f"), ASource, APoint});
-        FMounted = FBindfs.waitForStarted(10000) && testenv::WaitUntil([&] {
-                       QFile table(QStringLiteral("/proc/self/mountinfo"));
-                       return table.open(QIODevice::ReadOnly) &&
-                              table.readAll().contains(" " + QFile::encodeName(APoint) + " ");
-                   });
-    }
-    ~TStoppableMount()
-    {
-        Go();
-        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), FPoint});
-        FBindfs.waitForFinished(10000);
-    }
-    bool Valid() const { return FMounted; }
-    bool Stop() const { return ::kill(pid_t(FBindfs.processId()), SIGSTOP) == 0; }
-    bool Go() const { return ::kill(pid_t(FBindfs.processId()), SIGCONT) == 0; }
-
-private:
-    QString FPoint;
-    QProcess FBindfs;
-    bool FMounted = false;
-};
-
 // How many threads of this process carry a name that starts so (a loader thread is named after its
 // class; the threads it starts inherit its name).
 int ThreadsRunning(const QByteArray &AName)
@@ -295,12 +262,10 @@ int ListThreadsRunning()
 }
 
 // Why a stopped FUSE mount cannot be made here; empty when it can.
-QString NoStoppableMount()
+QString NoStoppedMount()
 {
-    if (::geteuid() != 0)
-        return QStringLiteral("mounting through FUSE needs root");
-    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        return QStringLiteral("bindfs is missing (scripts/setup installs it)");
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        return why;
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
         return QStringLiteral("/dev/fuse is not available here");
     return QString();
@@ -311,13 +276,13 @@ QString NoStoppableMount()
 class TGuardRelease
 {
 public:
-    TGuardRelease(const TStoppableMount &AMount, int AMs)
+    TGuardRelease(TStoppedMount &AMount, int AMs)
         : FThread([this, &AMount, AMs] {
               std::unique_lock<std::mutex> lock(FLock);
               if (!FDoneChanged.wait_for(lock, std::chrono::milliseconds(AMs),
                                          [this] { return FDone; })) {
                   FReleased = true;
-                  AMount.Go();
+                  AMount.Continue();
               }
           })
     {}
@@ -353,14 +318,14 @@ private:
 // thread left behind ends without reaching anything of the query that has gone.
 TEST(FolderQueryThreaded, TheEndDoesNotWaitForAListingThatHangs)
 {
-    if (const QString why = NoStoppableMount(); !why.isEmpty())
+    if (const QString why = NoStoppedMount(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const QString source = MakeFolder("quelle");
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(WriteFile(source + QString("n%1.jpg").arg(i), JpegWithExif(16, 16, 1)));
     const QString point = MakeFolder("netz");
-    TStoppableMount mount(source, point.chopped(1));
-    ASSERT_TRUE(mount.Valid());
+    TStoppedMount mount;
+    ASSERT_TRUE(mount.Mount(source.chopped(1), point.chopped(1), {"da"}));
     const int before = ListThreadsRunning();
 
     TJOVDLOptionen options;
@@ -378,7 +343,7 @@ TEST(FolderQueryThreaded, TheEndDoesNotWaitForAListingThatHangs)
               << std::endl;
     EXPECT_EQ(ListThreadsRunning(), before + 1) << "the listing did not hang";
 
-    ASSERT_TRUE(mount.Go());
+    ASSERT_TRUE(mount.Continue());
     EXPECT_TRUE(testenv::WaitUntil([&] { return ListThreadsRunning() == before; }, 20000))
         << "the thread left behind did not end once the folder answered";
     EXPECT_EQ(changes, 0);
@@ -391,7 +356,7 @@ TEST(FolderQueryThreaded, TheEndDoesNotWaitForAListingThatHangs)
 // either thread makes reaches the query that has gone.
 TEST(FolderQueryThreaded, TheEndDoesNotWaitForAPhotoOrThumbnailReadThatHangs)
 {
-    if (const QString why = NoStoppableMount(); !why.isEmpty())
+    if (const QString why = NoStoppedMount(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const QString local = MakeFolder("hier");
     ASSERT_TRUE(WriteFile(local + "h0.jpg", JpegWithExif(320, 240, 1)));
@@ -399,8 +364,8 @@ TEST(FolderQueryThreaded, TheEndDoesNotWaitForAPhotoOrThumbnailReadThatHangs)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(WriteFile(source + QString("p%1.jpg").arg(i), JpegWithExif(320, 240, 1)));
     const QString point = MakeFolder("bildnetz");
-    TStoppableMount mount(source, point.chopped(1));
-    ASSERT_TRUE(mount.Valid());
+    TStoppedMount mount;
+    ASSERT_TRUE(mount.Mount(source.chopped(1), point.chopped(1), {"da"}));
     const int imageThreads = ThreadsRunning("TJOVDLImageLoad");
     const int thumbnailThreads = ThreadsRunning("TJOVDLDataCache");
 
@@ -458,7 +423,7 @@ TEST(FolderQueryThreaded, TheEndDoesNotWaitForAPhotoOrThumbnailReadThatHangs)
     EXPECT_GT(ThreadsRunning("TJOVDLDataCache"), thumbnailThreads) << "the thumbnail did not hang";
     EXPECT_TRUE(QFileInfo::exists(stored)) << "the files of a thread that may still use them went";
 
-    ASSERT_TRUE(mount.Go());
+    ASSERT_TRUE(mount.Continue());
     EXPECT_TRUE(testenv::WaitUntil(
         [&] {
             return ThreadsRunning("TJOVDLImageLoad") == imageThreads &&
@@ -481,7 +446,7 @@ TEST(FolderQueryThreaded, TheEndDoesNotWaitForAPhotoOrThumbnailReadThatHangs)
 // it lists again.
 TEST(FolderQueryThreaded, AListingThatHangsPartWayHoldsNoOtherFolder)
 {
-    if (const QString why = NoStoppableMount(); !why.isEmpty())
+    if (const QString why = NoStoppedMount(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     struct TCase
     {
@@ -505,8 +470,8 @@ TEST(FolderQueryThreaded, AListingThatHangsPartWayHoldsNoOtherFolder)
             ASSERT_TRUE(WriteFile(other + QString("w%1.jpg").arg(i), JpegWithExif(16, 16, 1)));
         const QString point = MakeFolder(QStringLiteral("listnetz_%1").arg(c.Name));
         const QString hanging = point + "viele";
-        TStoppableMount mount(source, point.chopped(1));
-        ASSERT_TRUE(mount.Valid());
+        TStoppedMount mount;
+        ASSERT_TRUE(mount.Mount(source.chopped(1), point.chopped(1), {"da"}));
         const int before = ListThreadsRunning();
 
         TJOVDLOptionen options;
@@ -563,7 +528,7 @@ TEST(FolderQueryThreaded, AListingThatHangsPartWayHoldsNoOtherFolder)
 
         // The mount answers again: the thread left behind ends, its answers go nowhere, and the
         // folder lists.
-        ASSERT_TRUE(mount.Go());
+        ASSERT_TRUE(mount.Continue());
         ASSERT_TRUE(testenv::WaitUntil([&] { return ListThreadsRunning() == before + 1; }, 20000))
             << "the thread left behind did not end once the folder answered";
         told.clear();
