@@ -141,6 +141,7 @@ public:
     bool CopyPasteFind(const QString &aFile, TJOVDLCopyPasteTyp aTyp) const;
 
     TJOVDLImageLoadThreadFile *ImageThread() const { return FImageThread.get(); }
+    // The list thread at work now: a fresh one takes the place of one that hangs.
     TJOVDLImageListLoadThreadFile *ListThread() const { return FListThread.get(); }
     TJOVDLDataCacheThreadFile *ThumbnailThread() const { return FThumbnailThread.get(); }
     TJOVDLTreeLoadFile *TreeLoader() const { return FTreeLoader.get(); }
