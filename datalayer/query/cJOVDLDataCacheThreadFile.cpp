@@ -36,9 +36,17 @@ TJOVDLDataCacheThreadFile::TJOVDLDataCacheThreadFile(bool CreateSuspended)
 
 TJOVDLDataCacheThreadFile::~TJOVDLDataCacheThreadFile()
 {
-    CurrentCancel()->store(true); // running decodes stop soon; the helpers end with the object
+    CurrentCancel()->store(true); // running decodes stop soon
     Terminate();
     WaitFor();
+    EndOwnWork(); // done already by a thread that ran
+}
+
+void TJOVDLDataCacheThreadFile::EndOwnWork()
+{
+    CurrentCancel()->store(true);
+    // No helper writes into the container, but their jobs use this object until they end.
+    FHelpers.Stop();
     std::lock_guard<std::mutex> lock(FContainerLock);
     if (FContainer) {
         FContainer->DeleteContainerFiles();
@@ -92,6 +100,8 @@ void TJOVDLDataCacheThreadFile::Execute()
         WaitForWork(worked ? cPollMs : cUntilWoken);
         worked = !Terminated() && RunCycle();
     }
+    // Here, not in the destructor: a thread left to the process never sees its destructor.
+    EndOwnWork();
 }
 
 std::shared_ptr<std::atomic<bool>> TJOVDLDataCacheThreadFile::CurrentCancel() const
@@ -260,6 +270,7 @@ void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, bool ASt
             PostFull(AFileName, ContainerKey(AFileName), AGeneration, true);
             return;
         } else {
+            ++FReadsBegun;
             FExif->LoadExifData(AFileName);
             const QByteArray embedded = FExif->ThumbnailData();
             bool shown = false;
@@ -325,6 +336,7 @@ void TJOVDLDataCacheThreadFile::PostFull(const QString &AFileName, const QString
             try {
                 QByteArray bytes;
                 QString why;
+                ++FReadsBegun;
                 if (const int err = ReadWholeFile(full->FileName, bytes, &why))
                     throw EFileReadError(full->FileName, err, why);
                 MakeFullThumbnail(bytes, height, full->Thumb, cancel.get());

@@ -16,7 +16,10 @@
 // time it is asked about (it left the cache's range) is dropped: nothing is read for it.
 //
 // The container lies in a fresh folder inside the user's private temporary folder (never a fixed
-// name in a shared folder); every file of it is deleted when the thread object goes.
+// name in a shared folder). The thread deletes every file of it when it ends, after its decode
+// helpers have ended: a thread that its owner left to the process (it hangs on a file of a mount
+// that does not answer) keeps its files while it may still use them and takes them along when it
+// ends after all. A thread never started deletes them with its object.
 //
 // Thread contract:
 // - ThumbnailClear, ThumbnailLoad, ThumbnailCancel, ConnectDB, DisConnectDB and the destructor
@@ -70,7 +73,7 @@ public:
     static constexpr int cJPEGQuality = 80;
 
     explicit TJOVDLDataCacheThreadFile(bool CreateSuspended = false);
-    // Stops the thread, then deletes every file of the container.
+    // Stops the thread (which ends its helpers and deletes the container's files as it ends).
     ~TJOVDLDataCacheThreadFile() override;
 
     int ThumbnailHeight() const { return FThumbnailHeight; }
@@ -102,6 +105,8 @@ public:
     int ContainerItemCount() const;
     // Whole decodes queued or running (any thread).
     int DecodesOutstanding() const { return FHelpers.Outstanding(); }
+    // Reads of a photo file begun so far, by the thread or its helpers (any thread).
+    int FileReadsBegun() const { return FReadsBegun.load(); }
 
     // One cycle: works through the files waiting (as long as there are any). Whether one was taken.
     bool RunCycle();
@@ -173,6 +178,9 @@ private:
     void DrawInto(const QString &AFileName, const TBitmap32 &AThumb);
     // Made on first use; the caller holds FContainerLock.
     TZQDataContainer *Container();
+    // The thread's end (or, never started, its object's): running decodes are told to stop, the
+    // helpers end, and every file of the container is deleted. Once only.
+    void EndOwnWork();
     std::shared_ptr<std::atomic<bool>> CurrentCancel() const;
 
     int FThumbnailHeight = 200;
@@ -203,6 +211,7 @@ private:
     // Decodes that have ended, waiting for the thread.
     std::mutex FFinishedLock;
     std::vector<TFullPtr> FFinished;
+    std::atomic<int> FReadsBegun{0};
     // Last member: its threads end before anything their jobs use goes.
     TJOVDLDecodeHelpers FHelpers{DecodeHelperCount()};
 };

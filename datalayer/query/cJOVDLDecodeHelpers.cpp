@@ -10,6 +10,11 @@ TJOVDLDecodeHelpers::TJOVDLDecodeHelpers(int AHelpers) : FHelpers(std::max(0, AH
 
 TJOVDLDecodeHelpers::~TJOVDLDecodeHelpers()
 {
+    Stop();
+}
+
+void TJOVDLDecodeHelpers::Stop()
+{
     std::deque<std::function<void()>> urgent;
     std::deque<std::function<void()>> later;
     {
@@ -21,12 +26,13 @@ TJOVDLDecodeHelpers::~TJOVDLDecodeHelpers()
     FWork.notify_all();
     for (std::thread &t : FThreads)
         t.join();
+    FThreads.clear();
     // The dropped jobs' objects go here, on the owner's thread, after every helper has ended.
 }
 
 void TJOVDLDecodeHelpers::EnsureStarted()
 {
-    if (!FThreads.empty() || FHelpers == 0)
+    if (!FThreads.empty() || FHelpers == 0 || FStopping)
         return;
     FThreads.reserve(std::size_t(FHelpers));
     // The system may refuse threads (this user's limit of processes and threads): the helpers
@@ -84,7 +90,7 @@ void TJOVDLDecodeHelpers::Post(std::function<void()> AJob, bool ALater)
     {
         std::lock_guard<std::mutex> lock(FLock);
         EnsureStarted();
-        if (!FThreads.empty() || FHelpers == 0) {
+        if (!FThreads.empty() || (FHelpers == 0 && !FStopping)) {
             (ALater ? FLater : FUrgent).push_back(std::move(AJob));
             AJob = nullptr;
         }

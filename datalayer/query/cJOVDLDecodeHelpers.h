@@ -13,7 +13,7 @@
 //   so that on few cores the last first pictures never share them with better ones. RunOne lets
 //   the caller take a queued job itself; DropQueued forgets the jobs that nobody has begun.
 //
-// The helper threads start with the first job and end with the object.
+// The helper threads start with the first job and end with Stop or the object.
 //
 // Thread contract: one owner thread (the loader thread, or the test thread that steps it) calls
 // every member but Outstanding, which any thread may read; jobs run on a helper or, through RunAll
@@ -54,6 +54,10 @@ public:
     int Outstanding() const;
     // Waits up to ATimeoutMs until a job ends (at once when none is queued or running).
     void WaitForOne(int ATimeoutMs);
+    // Drops the queued jobs and waits until the running ones have ended and every helper thread
+    // with them; a job posted afterwards runs on the caller's thread. The owner calls it before
+    // it lets go of what the jobs use (the destructor does it too).
+    void Stop();
 
 private:
     void HelperLoop();

@@ -14,11 +14,20 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
 
 const char *const kModul = "Varnok.bpl";
+
+qint64 SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 TDateTime FileTime(const struct stat &st)
 {
@@ -39,6 +48,23 @@ TJOVDLImageListLoadThreadFile::~TJOVDLImageListLoadThreadFile()
     Abort();
     Terminate();
     WaitFor();
+}
+
+TJOVDLImageListLoadThreadFile::TFileCall::TFileCall(std::atomic<qint64> &ASince) : FSince(ASince)
+{
+    FSince.store(SteadyMs() + 1);
+}
+
+qint64 TJOVDLImageListLoadThreadFile::FileCallMs() const
+{
+    const qint64 since = FCallSince.load();
+    return since == 0 ? 0 : std::max<qint64>(1, SteadyMs() + 1 - since);
+}
+
+QString TJOVDLImageListLoadThreadFile::WorkingFolder() const
+{
+    std::lock_guard<std::mutex> lock(FWorkingLock);
+    return FWorkingFolder;
 }
 
 const QStringList &TJOVDLImageListLoadThreadFile::FilePatterns()
@@ -139,15 +165,28 @@ void TJOVDLImageListLoadThreadFile::ListFolder(const QString &APath, std::uint64
         batch.clear();
     };
 
+    {
+        std::lock_guard<std::mutex> lock(FWorkingLock);
+        FWorkingFolder = APath;
+    }
     ++FListings;
     // Under the folder's own bytes: a folder whose name is not UTF-8 lists as itself.
     const QByteArray folder = FileNameBytes(APath);
-    DIR *dir = opendir(folder.constData());
-    const int openError = dir ? 0 : errno;
+    DIR *dir = nullptr;
+    int openError = 0;
+    {
+        TFileCall call(FCallSince);
+        dir = opendir(folder.constData());
+        openError = dir ? 0 : errno;
+    }
     if (dir) {
         const int dirFd = dirfd(dir);
         while (!Terminated() && FRequest.IsCurrent(AGeneration)) {
-            const dirent *entry = readdir(dir);
+            const dirent *entry = nullptr;
+            {
+                TFileCall call(FCallSince);
+                entry = readdir(dir);
+            }
             if (!entry)
                 break;
             // A name that is not UTF-8 is listed under a name of its own that leads to no file:
@@ -156,8 +195,14 @@ void TJOVDLImageListLoadThreadFile::ListFolder(const QString &APath, std::uint64
             if (entry->d_type == DT_DIR || !MatchesPattern(name))
                 continue;
             struct stat st;
-            // Follows links: a link to a picture counts, a FIFO or folder of that name does not.
-            if (fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            int statResult = 0;
+            {
+                TFileCall call(FCallSince);
+                // Follows links: a link to a picture counts, a FIFO or folder of that name does
+                // not.
+                statResult = fstatat(dirFd, entry->d_name, &st, 0);
+            }
+            if (statResult != 0 || !S_ISREG(st.st_mode))
                 continue;
             const QString file = APath + name;
             auto item = NewItem(FileNameShown(name), file);
@@ -168,6 +213,7 @@ void TJOVDLImageListLoadThreadFile::ListFolder(const QString &APath, std::uint64
             if (int(batch.size()) >= cHandOverBatch)
                 handOver();
         }
+        TFileCall call(FCallSince);
         closedir(dir);
     } else {
         GlobalTrace()->DebugWriteMessage(
@@ -296,6 +342,7 @@ void TJOVDLImageListLoadThreadFile::ExifPass()
         Read &read = batch.emplace_back();
         read.File = file;
         try {
+            TFileCall call(FCallSince);
             exif.LoadExifData(file);
             read.HasExif = exif.HasExif();
         } catch (const std::exception &e) {

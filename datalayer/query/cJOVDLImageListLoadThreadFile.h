@@ -14,6 +14,9 @@
 //   run inline.
 // - Every event fires on the main thread. Items of a folder request that a newer one superseded are
 //   never handed over (they are freed on the thread).
+// - FileCallMs and WorkingFolder may be read from any thread: they tell the owner whether the
+//   thread hangs in a call on the file system (a mount that stopped answering part way through a
+//   listing or an EXIF read) and on which folder.
 
 #include "cJOVDLFileLoadHelpers.h"
 #include "claObject.h"
@@ -77,6 +80,13 @@ public:
     // Hand-overs of the EXIF pass begun so far (each a call queued for the main thread with a run
     // of files).
     int ExifHandOversStarted() const { return FExifHandOvers.load(); }
+    // How long the thread has been in its current call on the file system (opening or reading the
+    // folder, a file's status, a file's EXIF data); 0 while it is in none. A wait for the main
+    // thread is no such call.
+    qint64 FileCallMs() const;
+    // The folder the thread lists, or whose files it reads the EXIF data of (with a trailing
+    // "/"); empty before the first.
+    QString WorkingFolder() const;
 
     // One cycle: a new folder, then one hand-added file, then the EXIF pass (until it is done, an
     // abort, or a hand-added file waits). Whether anything was done.
@@ -129,4 +139,20 @@ private:
     std::atomic<int> FHandOvers{0};
     std::atomic<int> FExifHandOvers{0};
     TJOVDLFileLoaderConnection FConnection;
+    // When the current call on the file system began (steady clock, ms, plus 1); 0 in none.
+    std::atomic<qint64> FCallSince{0};
+    mutable std::mutex FWorkingLock;
+    QString FWorkingFolder;
+    // Marks a call on the file system for FileCallMs while it lasts.
+    class TFileCall
+    {
+    public:
+        explicit TFileCall(std::atomic<qint64> &ASince);
+        ~TFileCall() { FSince.store(0); }
+        TFileCall(const TFileCall &) = delete;
+        TFileCall &operator=(const TFileCall &) = delete;
+
+    private:
+        std::atomic<qint64> &FSince;
+    };
 };

@@ -11,7 +11,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include <dirent.h>
 
@@ -39,9 +41,8 @@ TJOVDLQueryFile::TJOVDLQueryFile(TJOVDLOptionen *aOptionen, bool ACreateSuspende
     : TJOVDLQuery(aOptionen, dsFile)
 {
     TTraceScope trace(kModul, "TJOVDLQueryFile.Create", QStringLiteral("-"));
+    FSuspended = ACreateSuspended;
     FImageThread = std::make_unique<TJOVDLImageLoadThreadFile>(FileData(), true);
-    FListThread = std::make_unique<TJOVDLImageListLoadThreadFile>(true);
-    FListThread->SetFilter(Filter());
     FThumbnailThread = std::make_unique<TJOVDLDataCacheThreadFile>(true);
     FThumbnailThread->SetThumbnailHeight(TJOVDLDataCache::kThumbnailHeight);
     FTreeLoader = std::make_unique<TJOVDLTreeLoadFile>(aOptionen, ACreateSuspended);
@@ -67,9 +68,9 @@ TJOVDLQueryFile::TJOVDLQueryFile(TJOVDLOptionen *aOptionen, bool ACreateSuspende
     };
     FCopyPasteList = std::make_unique<TJOVDLCopyPasteList>(this);
     BindThreads();
+    FListThread = NewListThread();
     if (!ACreateSuspended) {
         FImageThread->Start();
-        FListThread->Start();
         FThumbnailThread->Start();
     }
     trace.SetResult(QStringLiteral("-"));
@@ -85,14 +86,7 @@ TJOVDLQueryFile::~TJOVDLQueryFile()
         FPhotoLooks.reset();
         FListLooks.reset();
         FListTimers.reset();
-        // All are told first, so that waiting for one serves no hand-over of another.
-        FImageThread->Terminate();
-        FThumbnailThread->Terminate();
-        FListThread->Abort();
-        FListThread->Terminate();
-        FImageThread.reset();
-        FThumbnailThread.reset();
-        StopListThread();
+        StopLoaderThreads();
         FTreeLoader.reset();
         FCopyPasteList.reset();
         StopCalcThread();
@@ -109,24 +103,34 @@ void TJOVDLQueryFile::BindThreads()
     FImageThread->OnImage = [this](TObject *s) { DoThreadImage(s, false); };
     FImageThread->OnRefresh = [this](TObject *s) { DoThreadImage(s, true); };
     FImageThread->OnImageFailed = [this](TObject *s) { DoThreadImageFailed(s); };
-    FListThread->OnImageAdd = [this](TObject *s, std::unique_ptr<TJOVDLDataListItemFile> &i) {
-        DoThreadImageAdd(s, i);
-    };
-    FListThread->OnImageList = [this](TObject *s) { DoThreadImageList(s, false); };
-    FListThread->OnImageListRefresh = [this](TObject *s) { DoThreadImageList(s, true); };
-    FListThread->OnImageGet = [this](TObject *s, const QString &f, int &i,
-                                     TJOVDLDataListItem *&item) {
-        DoThreadImageGet(s, f, i, item);
-    };
-    FListThread->OnImageUpdate = [this](TObject *s, int i, TJOVDLDataListItem *item) {
-        DoThreadImageUpdate(s, i, item);
-    };
-    FListThread->OnImageListFailed = [this](TObject *, int AErrno) { ListedFolderFailed(AErrno); };
     FThumbnailThread->OnThumbnailGet = [this](TObject *s, const QString &f, QString &id,
                                               TBitmap32 *&b) { DoThreadThumbnailGet(s, f, id, b); };
     FThumbnailThread->OnThumbnailUpdate = [this](TObject *s, const QString &id, TBitmap32 *b) {
         DoThreadThumbnailUpdate(s, id, b);
     };
+}
+
+std::unique_ptr<TJOVDLImageListLoadThreadFile> TJOVDLQueryFile::NewListThread()
+{
+    auto thread = std::make_unique<TJOVDLImageListLoadThreadFile>(true);
+    thread->SetFilter(Filter());
+    thread->OnImageAdd = [this](TObject *s, std::unique_ptr<TJOVDLDataListItemFile> &i) {
+        DoThreadImageAdd(s, i);
+    };
+    thread->OnImageList = [this](TObject *s) { DoThreadImageList(s, false); };
+    thread->OnImageListRefresh = [this](TObject *s) { DoThreadImageList(s, true); };
+    thread->OnImageGet = [this](TObject *s, const QString &f, int &i, TJOVDLDataListItem *&item) {
+        DoThreadImageGet(s, f, i, item);
+    };
+    thread->OnImageUpdate = [this](TObject *s, int i, TJOVDLDataListItem *item) {
+        DoThreadImageUpdate(s, i, item);
+    };
+    thread->OnImageListFailed = [this](TObject *, int AErrno) { ListedFolderFailed(AErrno); };
+    if (FConnected && Optionen())
+        thread->ConnectDB(Optionen()->SQLiteDBFile());
+    if (!FSuspended)
+        thread->Start();
+    return thread;
 }
 
 int TJOVDLQueryFile::ConnectDB()
@@ -299,8 +303,9 @@ int TJOVDLQueryFile::DoImageListQuery(TJOVDLQueryParams *AFilter)
 void TJOVDLQueryFile::LookAtListedFolder(int AGeneration, int &ATold)
 {
     const QString folder = FListedFolder;
-    // A second look at a folder that hangs would hang beside the first.
-    if (FHangingListFolders.contains(folder)) {
+    // A second look at a folder that hangs would hang beside the first; a second listing of one
+    // whose listing hangs would hang a second list thread.
+    if (FHangingListFolders.contains(folder) || ListingHangs(folder)) {
         ListedFolderNotAnswering();
         return;
     }
@@ -353,7 +358,75 @@ void TJOVDLQueryFile::ListedFolderAnswered(int AErrno)
     // Also the late answer of a folder told as not answering: it lists now.
     FListedFolderError.clear();
     SetListPending(true);
+    HandToListThread();
+}
+
+void TJOVDLQueryFile::HandToListThread()
+{
     FListThread->SetPfad(FListedFolder);
+    FListHanded = FListGeneration;
+    WatchListThread(ListWatchBoundMs() / 4);
+}
+
+int TJOVDLQueryFile::ListWatchBoundMs() const
+{
+    return FListAnswerBoundMs > 0 ? FListAnswerBoundMs : kListAnswerBoundMs;
+}
+
+void TJOVDLQueryFile::WatchListThread(int AMs)
+{
+    // A thread that the test steps is never judged; one check is due at a time.
+    if (FSuspended || FListWatched)
+        return;
+    FListWatched = true;
+    QTimer::singleShot(std::max(1, AMs), FListTimers.get(), [this] {
+        FListWatched = false;
+        RaiseLogged("TJOVDLQueryFile.CheckListThread", [&] { CheckListThread(); });
+    });
+}
+
+void TJOVDLQueryFile::CheckListThread()
+{
+    // Watched while a folder handed to the thread waits for its list: the folder being listed,
+    // or one behind a thread that still reads the EXIF data of a folder before.
+    if (!FListPending || FListHanded != FListGeneration)
+        return;
+    const int bound = ListWatchBoundMs();
+    const qint64 inCall = FListThread->FileCallMs();
+    if (inCall < bound) {
+        // Checked again when the call under way would outlast the bound.
+        WatchListThread(inCall > 0 ? int(bound - inCall) + 1 : bound / 4);
+        return;
+    }
+    ListThreadHangs();
+}
+
+void TJOVDLQueryFile::ListThreadHangs()
+{
+    const QString folder = FListThread->WorkingFolder();
+    GlobalTrace()->DebugWriteMessage(
+        QString::fromLatin1(kModul), QStringLiteral("TJOVDLQueryFile.CheckListThread"),
+        QStringLiteral("Listenthread antwortet nicht"), FileNameShown(folder), QStringLiteral("-"));
+    // What the thread would still make or hand over goes nowhere; it ends when its mount answers.
+    FListThread->SetFilter(nullptr);
+    FListThread->Abort();
+    FHangingListings.emplace_back(folder, FListThread.get());
+    LeaveToProcess(std::move(FListThread));
+    FListThread = NewListThread();
+    if (folder == IncludeTrailingPathDelimiter(FListedFolder))
+        ListedFolderNotAnswering();
+    else
+        HandToListThread(); // the folder asked for waited behind the one that hangs
+}
+
+bool TJOVDLQueryFile::ListingHangs(const QString &AFolder)
+{
+    // A thread left behind that has ended lets its folder be listed again.
+    std::erase_if(FHangingListings,
+                  [](const auto &AListing) { return AListing.second->Finished(); });
+    const QString folder = IncludeTrailingPathDelimiter(AFolder);
+    return std::any_of(FHangingListings.begin(), FHangingListings.end(),
+                       [&](const auto &AListing) { return AListing.first == folder; });
 }
 
 void TJOVDLQueryFile::ListedFolderNotAnswering()
@@ -380,22 +453,51 @@ int TJOVDLQueryFile::ListLooksWaiting() const
     return FListLooks->Waiting();
 }
 
-void TJOVDLQueryFile::StopListThread()
+namespace {
+// Waits for the told thread until the deadline; one that has not ended by then (it hangs in a call
+// on a mount that does not answer) is left to the process.
+template <typename T>
+void EndWithin(std::unique_ptr<T> &AThread, std::chrono::steady_clock::time_point ADeadline,
+               const QString &AWhat, const QString &AWhere)
 {
-    if (!FListThread)
+    if (!AThread)
         return;
-    // Nothing the thread makes from now on refers to the filter, which goes with the query.
-    FListThread->SetFilter(nullptr);
-    FListThread->Abort();
-    FListThread->Terminate();
-    if (FListThread->WaitFor(kListStopBoundMs)) {
-        FListThread.reset();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        ADeadline - std::chrono::steady_clock::now());
+    if (AThread->WaitFor(int(std::max<std::chrono::milliseconds::rep>(0, left.count())))) {
+        AThread.reset();
         return;
     }
-    GlobalTrace()->DebugWriteMessage(
-        QString::fromLatin1(kModul), QStringLiteral("TJOVDLQueryFile.Destroy"),
-        QStringLiteral("Listenthread antwortet nicht"), FListedFolder, QStringLiteral("-"));
-    LeaveToProcess(std::move(FListThread));
+    GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul),
+                                     QStringLiteral("TJOVDLQueryFile.Destroy"), AWhat, AWhere,
+                                     QStringLiteral("-"));
+    LeaveToProcess(std::move(AThread));
+}
+} // namespace
+
+void TJOVDLQueryFile::StopLoaderThreads()
+{
+    // All are told first, so that the wait for one serves no hand-over of another and the three
+    // share one bound.
+    if (FImageThread) {
+        FImageThread->Abort();
+        FImageThread->Terminate();
+    }
+    if (FThumbnailThread)
+        FThumbnailThread->Terminate();
+    if (FListThread) {
+        // Nothing the thread makes from now on refers to the filter, which goes with the query.
+        FListThread->SetFilter(nullptr);
+        FListThread->Abort();
+        FListThread->Terminate();
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kLoaderStopBoundMs);
+    const QString photo = FileData() ? FileData()->DateiName() : QString();
+    EndWithin(FImageThread, deadline, QStringLiteral("Bildthread antwortet nicht"), photo);
+    EndWithin(FThumbnailThread, deadline, QStringLiteral("Vorschaubildthread antwortet nicht"),
+              FListedFolder);
+    EndWithin(FListThread, deadline, QStringLiteral("Listenthread antwortet nicht"), FListedFolder);
 }
 
 int TJOVDLQueryFile::DoImageTreeQuery(TJOVDLQueryParams *AFilter)

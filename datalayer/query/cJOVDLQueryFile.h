@@ -7,13 +7,17 @@
 // A list request first looks at its folder on a look of its own (claFileLook.h): a folder on a
 // mount that does not answer holds that look only, never the window, nor the list thread (which
 // then stays free for the next folder). The list thread gets the folder once it has answered and
-// is still the one asked for last.
+// is still the one asked for last. A list thread that hangs part way through (a call on the file
+// system that has not come back within the looks' bound: the mount stopped after the folder
+// answered) is told as that folder not answering, left to the process, and a fresh list thread
+// takes its place; that folder is told at once while its listing hangs.
 //
 // Thread contract: every operation, handler and event runs on the main thread; the threads reach
 // the query only through their events inside the synchronised call. The destructor stops every
 // thread (waiting for it, serving its synchronised calls meanwhile) before any data object goes;
-// the list thread it waits for within a bound only: one that hangs on a folder that stopped
-// answering while it was listed is left to end with the process.
+// the three loader threads it tells to stop together and waits for within one bound, shared by
+// all three: one that hangs on a file or folder of a mount that stopped answering while it was
+// read is left to end with the process, and nothing it makes reaches the query any more.
 
 #include "cJOVDLCopyPasteList.h"
 #include "cJOVDLDataCacheThreadFile.h"
@@ -37,8 +41,8 @@ class TJOVDLQueryFile : public TJOVDLQuery
 public:
     static constexpr int kListQuickAnswerMs = TFileLooks::kQuickAnswerMs;
     static constexpr int kListAnswerBoundMs = TFileLooks::kAnswerBoundMs;
-    // How long the destructor waits for the list thread to stop.
-    static constexpr int kListStopBoundMs = 1000;
+    // How long the destructor waits for the loader threads to stop, for all three together.
+    static constexpr int kLoaderStopBoundMs = 1000;
 
     // ACreateSuspended: the threads are made but not started (tests step them with RunCycle).
     explicit TJOVDLQueryFile(TJOVDLOptionen *aOptionen, bool ACreateSuspended = false);
@@ -71,6 +75,13 @@ public:
     // its look hangs, a new request for it is told so at once. The answer of a folder that a newer
     // request overtook is dropped. 1004 when the folder's look told at once that it is gone.
     //
+    // While the folder is read the list thread is watched: a call of it on the file system that
+    // has not come back within the bound (the listing, or the EXIF data of a folder before, hangs)
+    // ends that thread's part. The thread is left to the process with whatever it would still hand
+    // over; a fresh one lists the folder asked for, unless that is the folder that hangs: then the
+    // user is told once that it does not answer, and a new request for it is told so at once until
+    // the thread left behind has ended.
+    //
     // True from a list request that was taken until the folder has been read and its list handed
     // over (the pictures' EXIF data may still follow); not while its look has outlasted the bound.
     bool ImageListQueryPending() const { return FListPending; }
@@ -98,8 +109,9 @@ public:
     int RunListLooks(int AMost = -1);
     // Stepped: looks of list requests that wait.
     int ListLooksWaiting() const;
-    // The bound of a list request's look (tests shorten it); 0 or less takes a look that has not
-    // answered when the request returns as not answering at once.
+    // The bound of a list request's look and of a call of the list thread (tests shorten it); 0
+    // or less takes a look that has not answered when the request returns as not answering at
+    // once, and leaves the list thread's watch at kListAnswerBoundMs.
     void SetListAnswerBoundMs(int AMs) { FListAnswerBoundMs = AMs; }
     // Asks for a level of the folder tree: it is read off the main thread and filed when it
     // comes (cJOVDLTreeLoadFile.h).
@@ -129,6 +141,7 @@ public:
     bool CopyPasteFind(const QString &aFile, TJOVDLCopyPasteTyp aTyp) const;
 
     TJOVDLImageLoadThreadFile *ImageThread() const { return FImageThread.get(); }
+    // The list thread at work now: a fresh one takes the place of one that hangs.
     TJOVDLImageListLoadThreadFile *ListThread() const { return FListThread.get(); }
     TJOVDLDataCacheThreadFile *ThumbnailThread() const { return FThumbnailThread.get(); }
     TJOVDLTreeLoadFile *TreeLoader() const { return FTreeLoader.get(); }
@@ -154,8 +167,23 @@ private:
     void ListedFolderAnswered(int AErrno);
     // The folder the list names did not answer within the bound: told, and its list ends empty.
     void ListedFolderNotAnswering();
-    // Stops the list thread within its bound, else leaves it to the process.
-    void StopListThread();
+    // A new list thread, bound to the query, connected when the query is, started unless the
+    // query was made suspended.
+    std::unique_ptr<TJOVDLImageListLoadThreadFile> NewListThread();
+    // The folder that answered goes to the list thread, which is watched while it lists.
+    void HandToListThread();
+    // The bound a call of the list thread may last.
+    int ListWatchBoundMs() const;
+    // Checks the list thread again after AMs.
+    void WatchListThread(int AMs);
+    // Whether the list thread hangs in a call; one that does is left to the process and replaced.
+    void CheckListThread();
+    void ListThreadHangs();
+    // A list thread left behind still hangs in the listing of that folder.
+    bool ListingHangs(const QString &AFolder);
+    // Tells the three loader threads to stop and waits for them within kLoaderStopBoundMs in all;
+    // one still running then is left to the process.
+    void StopLoaderThreads();
     // The list item of that file (the last over the raw positions) and its raw index.
     TJOVDLDataListItemFile *FindFileItem(const QString &AFileName, int &ARawIndex) const;
     void BindThreads();
@@ -186,7 +214,12 @@ private:
     QString FListedFolderError;
     int FListGeneration = 0; // list requests taken so far
     int FListAnswerBoundMs = kListAnswerBoundMs;
-    QStringList FHangingListFolders;      // folders whose look outlasted the bound and has not come
+    QStringList FHangingListFolders; // folders whose look outlasted the bound and has not come
+    int FListHanded = 0;             // the list request last given to the list thread
+    bool FListWatched = false;       // a check of the list thread is due
+    bool FSuspended = false;
+    // List threads left to the process (not owned) with the folder each hangs on.
+    std::vector<std::pair<QString, TJOVDLImageListLoadThreadFile *>> FHangingListings;
     std::unique_ptr<QObject> FListTimers; // the context of the looks' bounds
     std::unique_ptr<TFileLooks> FListLooks;
 };

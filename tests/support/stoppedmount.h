@@ -4,18 +4,33 @@
 // every call on a name below the mount that the kernel has not kept waits, as on a share whose
 // server went away. Root only (the mount); Usable says why not otherwise. The mount is let go on,
 // unmounted and its program ended when the object goes.
+//
+// The programs (bindfs, fusermount) are started with posix_spawn, not QProcess: Qt starts a child
+// with a clone that shares this process's memory until it runs the program, and ThreadSanitizer
+// takes that clone for a fork. The child's side of it then marks this process as forked and this
+// thread as one whose locks are no longer followed, so that every hand-over under a lock between
+// the main thread and a loader thread afterwards is reported as a race (and a thread started
+// afterwards ends the process).
 
 #include "testenv.h"
 #include "uFiles.h"
 
+#include <QByteArray>
 #include <QDir>
-#include <QProcess>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 #include <csignal>
+#include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 class TStoppedMount
 {
@@ -41,8 +56,8 @@ public:
         if (!QDir().mkpath(AMount))
             return false;
         FFolder = AMount;
-        FProgram.start(QStringLiteral("bindfs"), {QStringLiteral("-f"), ASource, AMount});
-        if (!FProgram.waitForStarted())
+        FProgram = Spawn({QStringLiteral("bindfs"), QStringLiteral("-f"), ASource, AMount});
+        if (FProgram == 0)
             return false;
         const QString seen = AMount + QLatin1Char('/') + AFolders.value(0);
         return testenv::WaitUntil([&] { return DirectoryExists(seen); }, 10000);
@@ -55,22 +70,48 @@ public:
     TStoppedMount &operator=(const TStoppedMount &) = delete;
     ~TStoppedMount()
     {
-        if (FProgram.state() == QProcess::NotRunning)
+        if (FProgram == 0)
             return;
         Continue();
-        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), FFolder});
-        FProgram.terminate();
-        if (!FProgram.waitForFinished(5000))
-            FProgram.kill();
-        FProgram.waitForFinished(5000);
+        if (const pid_t unmount =
+                Spawn({QStringLiteral("fusermount"), QStringLiteral("-u"), FFolder}))
+            Reap(unmount, 10000);
+        ::kill(FProgram, SIGTERM);
+        if (!Reap(FProgram, 5000)) {
+            ::kill(FProgram, SIGKILL);
+            Reap(FProgram, 5000);
+        }
     }
 
 private:
-    bool Signal(int ASignal)
+    // Starts the program (looked for on the path) with its arguments; its process id, 0 when it
+    // did not start.
+    static pid_t Spawn(const QStringList &AArguments)
     {
-        return FProgram.processId() > 0 && ::kill(pid_t(FProgram.processId()), ASignal) == 0;
+        std::vector<QByteArray> bytes;
+        for (const QString &argument : AArguments)
+            bytes.push_back(QFile::encodeName(argument));
+        std::vector<char *> argv;
+        for (QByteArray &argument : bytes)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        return ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
     }
+    // Waits up to AMs for the program to end; whether it did.
+    static bool Reap(pid_t APid, int AMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (::waitpid(APid, nullptr, WNOHANG) == 0) {
+            if (waited.elapsed() > AMs)
+                return false;
+            ::usleep(10000);
+        }
+        return true;
+    }
+    bool Signal(int ASignal) { return FProgram > 0 && ::kill(FProgram, ASignal) == 0; }
 
-    QProcess FProgram;
+    pid_t FProgram = 0;
     QString FFolder;
 };

@@ -7,6 +7,7 @@
 #include "FolderTestFiles.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLOptionen.h"
+#include "stoppedmount.h"
 #include "testenv.h"
 #include "uFiles.h"
 #include "uMD5.h"
@@ -14,13 +15,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include <csignal>
@@ -240,50 +242,74 @@ TEST(FolderQueryThreaded, ItsThreadsSleepOnceNothingIsAsked)
 
 namespace {
 
-// A folder mounted through bindfs (FUSE) that stops answering as a share whose server went away
-// does: every call on it waits until the bindfs process goes on. It goes on and is unmounted when
-// the object goes.
-class TStoppableMount
-{
-public:
-    TStoppableMount(const QString &ASource, const QString &APoint) : FPoint(APoint)
-    {
-        FBindfs.setProcessChannelMode(QProcess::ForwardedChannels);
-        FBindfs.start(QStringLiteral("bindfs"), {QStringLiteral("-f"), ASource, APoint});
-        FMounted = FBindfs.waitForStarted(10000) && testenv::WaitUntil([&] {
-                       QFile table(QStringLiteral("/proc/self/mountinfo"));
-                       return table.open(QIODevice::ReadOnly) &&
-                              table.readAll().contains(" " + QFile::encodeName(APoint) + " ");
-                   });
-    }
-    ~TStoppableMount()
-    {
-        Go();
-        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), FPoint});
-        FBindfs.waitForFinished(10000);
-    }
-    bool Valid() const { return FMounted; }
-    bool Stop() const { return ::kill(pid_t(FBindfs.processId()), SIGSTOP) == 0; }
-    bool Go() const { return ::kill(pid_t(FBindfs.processId()), SIGCONT) == 0; }
-
-private:
-    QString FPoint;
-    QProcess FBindfs;
-    bool FMounted = false;
-};
-
-// How many list threads run in this process.
-int ListThreadsRunning()
+// How many threads of this process carry a name that starts so (a loader thread is named after its
+// class; the threads it starts inherit its name).
+int ThreadsRunning(const QByteArray &AName)
 {
     int count = 0;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(tid + "/comm"));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("TJOVDLImageList"))
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith(AName))
             ++count;
     }
     return count;
 }
+
+int ListThreadsRunning()
+{
+    return ThreadsRunning("TJOVDLImageList");
+}
+
+// Why a stopped FUSE mount cannot be made here; empty when it can.
+QString NoStoppedMount()
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        return why;
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        return QStringLiteral("/dev/fuse is not available here");
+    return QString();
+}
+
+// Lets the mount go on once the guard bound has passed without Done: a query whose end waits for
+// a thread that hangs then ends after all, and the test fails instead of hanging.
+class TGuardRelease
+{
+public:
+    TGuardRelease(TStoppedMount &AMount, int AMs)
+        : FThread([this, &AMount, AMs] {
+              std::unique_lock<std::mutex> lock(FLock);
+              if (!FDoneChanged.wait_for(lock, std::chrono::milliseconds(AMs),
+                                         [this] { return FDone; })) {
+                  FReleased = true;
+                  AMount.Continue();
+              }
+          })
+    {}
+    ~TGuardRelease()
+    {
+        Done();
+        FThread.join();
+    }
+    void Done()
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FDone = true;
+        FDoneChanged.notify_all();
+    }
+    bool Released()
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        return FReleased;
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FDoneChanged;
+    bool FDone = false;
+    bool FReleased = false;
+    std::thread FThread; // last: it uses the members above
+};
 
 } // namespace
 
@@ -292,18 +318,14 @@ int ListThreadsRunning()
 // thread left behind ends without reaching anything of the query that has gone.
 TEST(FolderQueryThreaded, TheEndDoesNotWaitForAListingThatHangs)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting through FUSE needs root";
-    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        GTEST_SKIP() << "bindfs is missing (scripts/setup installs it)";
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-        GTEST_SKIP() << "/dev/fuse is not available here";
+    if (const QString why = NoStoppedMount(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const QString source = MakeFolder("quelle");
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(WriteFile(source + QString("n%1.jpg").arg(i), JpegWithExif(16, 16, 1)));
     const QString point = MakeFolder("netz");
-    TStoppableMount mount(source, point.chopped(1));
-    ASSERT_TRUE(mount.Valid());
+    TStoppedMount mount;
+    ASSERT_TRUE(mount.Mount(source.chopped(1), point.chopped(1), {"da"}));
     const int before = ListThreadsRunning();
 
     TJOVDLOptionen options;
@@ -321,8 +343,200 @@ TEST(FolderQueryThreaded, TheEndDoesNotWaitForAListingThatHangs)
               << std::endl;
     EXPECT_EQ(ListThreadsRunning(), before + 1) << "the listing did not hang";
 
-    ASSERT_TRUE(mount.Go());
+    ASSERT_TRUE(mount.Continue());
     EXPECT_TRUE(testenv::WaitUntil([&] { return ListThreadsRunning() == before; }, 20000))
         << "the thread left behind did not end once the folder answered";
     EXPECT_EQ(changes, 0);
+}
+
+// A photo or a thumbnail whose file stops answering while it is read holds the image or the
+// thumbnail thread: the query's end tells the three loader threads to stop, waits for them within
+// one bound and leaves those that hang to the process. The thumbnail thread keeps the files of its
+// stored pictures while it may still use them and deletes them when it ends after all; nothing
+// either thread makes reaches the query that has gone.
+TEST(FolderQueryThreaded, TheEndDoesNotWaitForAPhotoOrThumbnailReadThatHangs)
+{
+    if (const QString why = NoStoppedMount(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString local = MakeFolder("hier");
+    ASSERT_TRUE(WriteFile(local + "h0.jpg", JpegWithExif(320, 240, 1)));
+    const QString source = MakeFolder("bildquelle");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(WriteFile(source + QString("p%1.jpg").arg(i), JpegWithExif(320, 240, 1)));
+    const QString point = MakeFolder("bildnetz");
+    TStoppedMount mount;
+    ASSERT_TRUE(mount.Mount(source.chopped(1), point.chopped(1), {"da"}));
+    const int imageThreads = ThreadsRunning("TJOVDLImageLoad");
+    const int thumbnailThreads = ThreadsRunning("TJOVDLDataCache");
+
+    TJOVDLOptionen options;
+    auto query = std::make_unique<TJOVDLQueryFile>(&options);
+    int changes = 0;
+    int updates = 0;
+    int images = 0;
+    query->DataList()->OnChange = [&](TObject *) { ++changes; };
+    query->DataList()->OnUpdateData = [&](TObject *, int) { ++updates; };
+    query->Data()->OnImage = [&](TObject *) { ++images; };
+    query->Data()->OnRefresh = [&](TObject *) { ++images; };
+    TJOVDLQueryParamsImageListFile params;
+
+    // A thumbnail stored first, from a folder that answers: the thumbnail thread has files.
+    params.SetPath(local);
+    ASSERT_EQ(query->DoImageListQuery(&params), 0);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return changes == 1; }, 20000));
+    query->DoDataCacheUpdate(0, 0);
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return query->ThumbnailThread()->ContainerItemCount() > 0; }, 20000));
+    const QString stored = query->ThumbnailThread()->ContainerFileName();
+    ASSERT_FALSE(stored.isEmpty());
+
+    // The folder on the mount is listed with its EXIF data: its files have been looked at.
+    updates = 0;
+    params.SetPath(point);
+    ASSERT_EQ(query->DoImageListQuery(&params), 0);
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return changes == 2 && query->DataList()->Count() == 3 && updates == 3; }, 20000));
+
+    // The mount stops; then a photo and the thumbnails are read from it.
+    ASSERT_TRUE(mount.Stop());
+    query->ImageThread()->SetRequest(point + "p0.jpg", 0, 0, dlOrientationUnknown);
+    ASSERT_TRUE(testenv::SpinUntil([&] { return !query->ImageThread()->RequestWaiting(); }));
+    const int reads = query->ThumbnailThread()->FileReadsBegun();
+    query->DoDataCacheUpdate(0, 2);
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return query->ThumbnailThread()->FileReadsBegun() > reads; }, 20000));
+    const int changesBefore = changes;
+    const int updatesBefore = updates;
+    const int imagesBefore = images;
+
+    QElapsedTimer ended;
+    {
+        TGuardRelease guard(mount, 10000);
+        ended.start();
+        query.reset();
+        guard.Done();
+        ASSERT_FALSE(guard.Released()) << "the end waited for a thread that hangs";
+    }
+    std::cout << "[ measured ] the end with a photo and a thumbnail read that hang took "
+              << ended.elapsed() << " ms" << std::endl;
+    EXPECT_EQ(ThreadsRunning("TJOVDLImageLoad"), imageThreads + 1) << "the photo did not hang";
+    EXPECT_GT(ThreadsRunning("TJOVDLDataCache"), thumbnailThreads) << "the thumbnail did not hang";
+    EXPECT_TRUE(QFileInfo::exists(stored)) << "the files of a thread that may still use them went";
+
+    ASSERT_TRUE(mount.Continue());
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] {
+            return ThreadsRunning("TJOVDLImageLoad") == imageThreads &&
+                   ThreadsRunning("TJOVDLDataCache") == thumbnailThreads;
+        },
+        20000))
+        << "a thread left behind did not end once its files answered";
+    EXPECT_FALSE(QFileInfo::exists(stored)) << "the thread left behind left its files";
+    EXPECT_EQ(changes, changesBefore);
+    EXPECT_EQ(updates, updatesBefore);
+    EXPECT_EQ(images, imagesBefore);
+}
+
+// A mount that stops part way through a folder's listing (after the folder answered its look)
+// holds the list thread in a call that does not come back. Once that call has outlasted the bound
+// the list thread is left to the process and a fresh one lists the folder clicked next, whether
+// that click came before the bound (it waited behind the listing that hangs) or after it (the
+// user was told that the folder does not answer). The folder that hangs, clicked again, is told at
+// once and starts no further thread; once its mount answers and the thread left behind has ended,
+// it lists again.
+TEST(FolderQueryThreaded, AListingThatHangsPartWayHoldsNoOtherFolder)
+{
+    if (const QString why = NoStoppedMount(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    struct TCase
+    {
+        const char *Name;
+        bool OtherBeforeTheBound; // the other folder is clicked while the listing hangs, unjudged
+    };
+    const TCase cases[] = {{"after", false}, {"before", true}};
+    // More names than one read of the folder brings: the listing goes back to the mount after the
+    // first hand-over.
+    constexpr int kFiles = 3000;
+    constexpr int kBoundMs = 2000;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString source = MakeFolder(QStringLiteral("listquelle_%1").arg(c.Name));
+        ASSERT_TRUE(QDir().mkpath(source + "viele"));
+        for (int i = 0; i < kFiles; ++i)
+            ASSERT_TRUE(WriteFile(source + QString("viele/v%1.jpg").arg(i, 4, 10, QChar('0')),
+                                  QByteArray("x")));
+        const QString other = MakeFolder(QStringLiteral("woanders_%1").arg(c.Name));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(WriteFile(other + QString("w%1.jpg").arg(i), JpegWithExif(16, 16, 1)));
+        const QString point = MakeFolder(QStringLiteral("listnetz_%1").arg(c.Name));
+        const QString hanging = point + "viele";
+        TStoppedMount mount;
+        ASSERT_TRUE(mount.Mount(source.chopped(1), point.chopped(1), {"da"}));
+        const int before = ListThreadsRunning();
+
+        TJOVDLOptionen options;
+        auto query = std::make_unique<TJOVDLQueryFile>(&options);
+        // The looks run when the test says so, on this thread: only while the mount answers.
+        query->SetListLooksStepped();
+        query->SetListAnswerBoundMs(kBoundMs);
+        QStringList told;
+        query->OnListedFolderFailed = [&](TObject *) { told << query->ListedFolderError(); };
+        auto ask = [&](const QString &AFolder) {
+            TJOVDLQueryParamsImageListFile params;
+            params.SetPath(AFolder);
+            return query->DoImageListQuery(&params);
+        };
+        auto listed = [&](const QString &AFolder, int AFiles) {
+            return !query->ImageListQueryPending() && query->ListedFolder() == AFolder &&
+                   query->DataList()->Count() == AFiles;
+        };
+        const QString notAnswering = TJOVDLQueryFile::FolderNotAnsweringText(hanging);
+
+        ASSERT_EQ(ask(hanging), 0);
+        ASSERT_EQ(query->RunListLooks(), 1);
+        TJOVDLImageListLoadThreadFile *first = query->ListThread();
+        // The main thread serves nothing meanwhile: the thread waits in its first hand-over, and
+        // the mount stops before it reads on.
+        ASSERT_TRUE(testenv::SpinUntil([&] { return first->HandOversStarted() > 0; }));
+        ASSERT_TRUE(mount.Stop());
+        if (c.OtherBeforeTheBound) {
+            ASSERT_TRUE(testenv::WaitUntil([&] { return first->FileCallMs() > 100; }, 20000))
+                << "the listing did not hang";
+            ASSERT_EQ(ask(other), 0);
+            ASSERT_EQ(query->RunListLooks(), 1);
+            EXPECT_TRUE(query->ImageListQueryPending());
+        } else {
+            ASSERT_TRUE(testenv::WaitUntil([&] { return !told.isEmpty(); }, 20000));
+            EXPECT_EQ(told, QStringList{notAnswering});
+            EXPECT_FALSE(query->ImageListQueryPending());
+            ASSERT_EQ(ask(other), 0);
+            ASSERT_EQ(query->RunListLooks(), 1);
+        }
+        EXPECT_TRUE(testenv::WaitUntil([&] { return listed(other, 2); }, 20000))
+            << "the other folder waited behind the listing that hangs";
+        EXPECT_NE(query->ListThread(), first);
+        EXPECT_EQ(told, c.OtherBeforeTheBound ? QStringList() : QStringList{notAnswering});
+        EXPECT_EQ(ListThreadsRunning(), before + 2);
+
+        // Clicked again while its listing hangs: told at once, no look, no further thread.
+        told.clear();
+        ASSERT_EQ(ask(hanging), 0);
+        EXPECT_EQ(told, QStringList{notAnswering});
+        EXPECT_FALSE(query->ImageListQueryPending());
+        EXPECT_EQ(query->ListLooksWaiting(), 0);
+        EXPECT_EQ(ListThreadsRunning(), before + 2);
+
+        // The mount answers again: the thread left behind ends, its answers go nowhere, and the
+        // folder lists.
+        ASSERT_TRUE(mount.Continue());
+        ASSERT_TRUE(testenv::WaitUntil([&] { return ListThreadsRunning() == before + 1; }, 20000))
+            << "the thread left behind did not end once the folder answered";
+        told.clear();
+        ASSERT_EQ(ask(hanging), 0);
+        ASSERT_EQ(query->RunListLooks(), 1);
+        EXPECT_TRUE(testenv::WaitUntil([&] { return listed(hanging, kFiles); }, 30000));
+        EXPECT_EQ(told, QStringList());
+        query.reset();
+        EXPECT_EQ(ListThreadsRunning(), before);
+    }
 }
