@@ -370,7 +370,7 @@ void TJOVDLQueryFile::HandToListThread()
 
 int TJOVDLQueryFile::ListWatchBoundMs() const
 {
-    return FListAnswerBoundMs > 0 ? FListAnswerBoundMs : kListAnswerBoundMs;
+    return FListWatchBoundMs > 0 ? FListWatchBoundMs : kListAnswerBoundMs;
 }
 
 void TJOVDLQueryFile::WatchListThread(int AMs)

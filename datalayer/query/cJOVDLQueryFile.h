@@ -109,10 +109,13 @@ public:
     int RunListLooks(int AMost = -1);
     // Stepped: looks of list requests that wait.
     int ListLooksWaiting() const;
-    // The bound of a list request's look and of a call of the list thread (tests shorten it); 0
-    // or less takes a look that has not answered when the request returns as not answering at
-    // once, and leaves the list thread's watch at kListAnswerBoundMs.
+    // The bound of a list request's look (tests shorten it); 0 or less takes a look that has not
+    // answered when the request returns as not answering at once.
     void SetListAnswerBoundMs(int AMs) { FListAnswerBoundMs = AMs; }
+    // The bound a single call of the list thread on the file system may last (tests shorten it);
+    // 0 or less keeps kListAnswerBoundMs. Apart from the look's bound, so that a test that
+    // shortens the look never takes a slow moment of a loaded machine for a listing that hangs.
+    void SetListWatchBoundMs(int AMs) { FListWatchBoundMs = AMs; }
     // Asks for a level of the folder tree: it is read off the main thread and filed when it
     // comes (cJOVDLTreeLoadFile.h).
     int DoImageTreeQuery(TJOVDLQueryParams *AFilter) override;
@@ -214,6 +217,7 @@ private:
     QString FListedFolderError;
     int FListGeneration = 0; // list requests taken so far
     int FListAnswerBoundMs = kListAnswerBoundMs;
+    int FListWatchBoundMs = kListAnswerBoundMs;
     QStringList FHangingListFolders; // folders whose look outlasted the bound and has not come
     int FListHanded = 0;             // the list request last given to the list thread
     bool FListWatched = false;       // a check of the list thread is due

@@ -479,6 +479,7 @@ TEST(FolderQueryThreaded, AListingThatHangsPartWayHoldsNoOtherFolder)
         // The looks run when the test says so, on this thread: only while the mount answers.
         query->SetListLooksStepped();
         query->SetListAnswerBoundMs(kBoundMs);
+        query->SetListWatchBoundMs(kBoundMs);
         QStringList told;
         query->OnListedFolderFailed = [&](TObject *) { told << query->ListedFolderError(); };
         auto ask = [&](const QString &AFolder) {

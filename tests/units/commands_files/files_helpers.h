@@ -41,7 +41,7 @@ namespace filestest {
 inline QStringList CameraPhotos()
 {
     QStringList all;
-    for (const QString sub :
+    for (const QString &sub :
          {QStringLiteral("/jpeg/camera"), QStringLiteral("/jpeg/progressive")}) {
         const QDir source(testenv::TestDataFolder() + sub);
         for (const QString &name :
