@@ -697,6 +697,11 @@ private:
     void ListBrokenFolderAgain();
     // Runs the folder import that waited for its folder's list.
     void RunDueFolderImport();
+    // The list of AFolder cannot be had (it is gone, closed to the user, or does not answer): an
+    // import that waited for it is dropped, and what the user is told of the list is told as the
+    // import's outcome, with the answer's prefix ("Es wurde nichts importiert: "); empty when no
+    // import waited for that folder.
+    QString DropDueFolderImport(const QString &AFolder);
     // The folder whose import waits for its list; empty for none.
     QString FFolderImportDue;
     void RunDelete(TFileItems AWhich);

@@ -11,6 +11,7 @@
 #include "files_helpers.h"
 #include "mainwin_program.h"
 #include "screens.h"
+#include "stoppedmount.h"
 #include "uRunOnce.h"
 #include "uStartup.h"
 
@@ -473,6 +474,88 @@ TEST_F(FolderMarkTest, ARightClickOnTheMarkedRowOfAFolderThatWentTellsWhyThenOpe
         tree->PopupMenu()->ClosePopup();
     }
     ::chmod(gone.constData(), 0755);
+}
+
+// The folder import given while the list of its folder waits for a folder that does not answer (a
+// FUSE mount whose program is stopped) takes no look of its own beside the list's: once the bound
+// has passed, the user is told once, as the import's outcome. The folder then counts as hanging
+// for the window's commands too: the import given again is told so at once, without a further
+// look. When the mount answers again, the folder is listed, and the import dropped stays dropped.
+TEST_F(FolderMarkTest, AFolderImportOnAFolderThatDoesNotAnswerIsToldOnce)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString source = testenv::TempFolder() + QStringLiteral("Freigabe hinten");
+    const QString volume = testenv::TempFolder() + QStringLiteral("Freigabe");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(source, volume, {QStringLiteral("da"), QStringLiteral("haengt")}));
+    // Written beside the mount: the kernel keeps nothing of them that would answer in its place.
+    ASSERT_TRUE(RawPhoto(QFile::encodeName(source + QStringLiteral("/da/")), "d.jpg", 1));
+    ASSERT_TRUE(RawPhoto(QFile::encodeName(source + QStringLiteral("/haengt/")), "h.jpg", 0));
+    const QByteArray answering = QFile::encodeName(volume + QStringLiteral("/da/"));
+    const QByteArray hanging = QFile::encodeName(volume + QStringLiteral("/haengt/"));
+    const QString told =
+        QStringLiteral("Es wurde nichts importiert: Der Ordner „%1“ antwortet nicht: Das Laufwerk "
+                       "oder die Freigabe, auf der er liegt, reagiert nicht. Bitte später noch "
+                       "einmal versuchen.")
+            .arg(QString::fromUtf8(hanging.chopped(1)));
+
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.PageLeft()->SetFixed(true);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TTrace::SetErrorWindow([&](const QString &msg, const QString &, const QString &,
+                               const QString &) { FErrors << msg; });
+    OnlyVolume(main, volume + QLatin1Char('/'));
+    if (HasFatalFailure())
+        return;
+    main.HandleParameter(QString::fromUtf8(answering + "d.jpg"));
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
+                   !main.FileTree()->Loading();
+        },
+        20000));
+    const int row = TreeRowOf(main, hanging);
+    ASSERT_GE(row, 0);
+    TJOVDLQueryFile *query = main.QueryFile();
+    query->SetListAnswerBoundMs(300);
+    FErrors.clear();
+    ASSERT_TRUE(share.Stop());
+
+    // The folder import is offered with a catalogue only; its folder never answers here, so
+    // nothing of it reaches one, and its handler is run as the command runs it.
+    TAction *import = main.Command(QStringLiteral("AcTreeDirImport"));
+    ASSERT_TRUE(import && import->OnExecute);
+    ASSERT_TRUE(ClickTreeRow(main, row));
+    EXPECT_EQ(FileNameBytes(MarkedFolder(main)), hanging);
+    ASSERT_TRUE(query->ImageListQueryPending());
+    import->OnExecute(import);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !FErrors.isEmpty(); }, 20000));
+    QApplication::processEvents();
+    EXPECT_EQ(FErrors, QStringList{told});
+    EXPECT_TRUE(query->ListLookHanging(main.ShownFolder()));
+
+    // Given again, the import is told at once, with no look beside the one that hangs.
+    FErrors.clear();
+    import->OnExecute(import);
+    EXPECT_EQ(FErrors, QStringList{told});
+
+    // The mount answers again: the folder is listed, and nothing is imported nor told.
+    FErrors.clear();
+    ASSERT_TRUE(share.Continue());
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return !query->ListLookHanging(main.ShownFolder()) && !query->ImageListQueryPending() &&
+                   Listed(main).size() == 1;
+        },
+        20000));
+    QApplication::processEvents();
+    EXPECT_EQ(Listed(main), QStringList{Encoded(hanging, "h.jpg")});
+    EXPECT_EQ(FErrors, QStringList());
+    EXPECT_EQ(FQuestions.Texts, QStringList()) << "the dropped import ran";
+    EXPECT_EQ(main.Worker()->WorkerTodoCount(), 0);
 }
 
 } // namespace
