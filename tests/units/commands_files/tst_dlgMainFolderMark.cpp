@@ -5,6 +5,7 @@
 // listed shows an empty list, says why, and the paste into it says so and changes nothing.
 
 #include "cJOVDLWorker.h"
+#include "claFileLook.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
@@ -520,7 +521,8 @@ TEST_F(FolderMarkTest, AFolderImportOnAFolderThatDoesNotAnswerIsToldOnce)
     const int row = TreeRowOf(main, hanging);
     ASSERT_GE(row, 0);
     TJOVDLQueryFile *query = main.QueryFile();
-    query->SetListAnswerBoundMs(300);
+    // Long enough for the import to be given while the list still waits, also under a sanitizer.
+    query->SetListAnswerBoundMs(2000);
     FErrors.clear();
     ASSERT_TRUE(share.Stop());
 
@@ -556,6 +558,66 @@ TEST_F(FolderMarkTest, AFolderImportOnAFolderThatDoesNotAnswerIsToldOnce)
     EXPECT_EQ(FErrors, QStringList());
     EXPECT_EQ(FQuestions.Texts, QStringList()) << "the dropped import ran";
     EXPECT_EQ(main.Worker()->WorkerTodoCount(), 0);
+}
+
+// A folder import given while its folder's list waits for the folder's look takes no look of its
+// own beside the list's, and ends with the list when that look finds the folder gone: one box,
+// after "Es wurde nichts importiert: ".
+TEST_F(FolderMarkTest, AFolderImportThatWaitedForTheListOfAGoneFolderIsToldOnce)
+{
+    const QString volume = testenv::TempFolder() + QStringLiteral("Platte/");
+    const QByteArray base = QFile::encodeName(volume);
+    const QByteArray answering = base + "da/";
+    const QByteArray gone = base + "weg/";
+    for (const QByteArray &folder : {answering, gone})
+        ASSERT_TRUE(rawnames::MakePath(folder));
+    ASSERT_TRUE(RawPhoto(answering, "d.jpg", 1));
+    ASSERT_TRUE(RawPhoto(gone, "w.jpg", 0));
+
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.PageLeft()->SetFixed(true);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TTrace::SetErrorWindow([&](const QString &msg, const QString &, const QString &,
+                               const QString &) { FErrors << msg; });
+    OnlyVolume(main, volume);
+    if (HasFatalFailure())
+        return;
+    main.HandleParameter(QString::fromUtf8(answering + "d.jpg"));
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
+                   !main.FileTree()->Loading();
+        },
+        20000));
+    const int row = TreeRowOf(main, gone);
+    ASSERT_GE(row, 0);
+    // The looks of the list and of the window's commands wait until the test runs them.
+    TJOVDLQueryFile *query = main.QueryFile();
+    query->SetListLooksStepped();
+    main.FolderLooks()->SetMode(TFileLooks::TMode::Stepped);
+    FErrors.clear();
+    FQuestions.Expect({});
+
+    ASSERT_TRUE(ClickTreeRow(main, row));
+    ASSERT_TRUE(query->ImageListQueryPending());
+    const int looks = main.FolderLooks()->Waiting();
+    TAction *import = main.Command(QStringLiteral("AcTreeDirImport"));
+    ASSERT_TRUE(import && import->OnExecute);
+    import->OnExecute(import);
+    EXPECT_EQ(main.FolderLooks()->Waiting(), looks) << "a look beside the list's";
+    ASSERT_EQ(::unlink(rawnames::Path(gone, "w.jpg").constData()), 0);
+    ASSERT_EQ(::rmdir(gone.constData()), 0);
+    EXPECT_EQ(query->RunListLooks(), 1);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !FErrors.isEmpty(); }, 20000));
+    main.FolderLooks()->RunCycle();
+    QApplication::processEvents();
+    EXPECT_EQ(FErrors,
+              QStringList{QStringLiteral("Es wurde nichts importiert: Der Ordner „%1“ ist nicht "
+                                         "mehr vorhanden.")
+                              .arg(QString::fromUtf8(gone))});
+    EXPECT_EQ(FQuestions.Texts, QStringList());
 }
 
 } // namespace
