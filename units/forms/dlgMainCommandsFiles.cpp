@@ -197,6 +197,7 @@ void TfrmMain::HandOverParameters(const QStringList &AParams)
         return;
     // What each name is, looked at once for all; what is opened and told follows from that alone.
     auto settled = std::make_shared<bool>(false);
+    ++FHandOversPending;
     FFolderLooks->Start<std::vector<TPathKind>>(
         [names] {
             std::vector<TPathKind> kinds;
@@ -206,8 +207,10 @@ void TfrmMain::HandOverParameters(const QStringList &AParams)
             return kinds;
         },
         [this, names, settled](std::vector<TPathKind> &AKinds) {
-            if (!std::exchange(*settled, true))
-                OpenParameters(names, AKinds);
+            if (std::exchange(*settled, true))
+                return;
+            --FHandOversPending;
+            OpenParameters(names, AKinds);
         },
         kFolderQuickAnswerMs);
     if (*settled)
@@ -215,6 +218,7 @@ void TfrmMain::HandOverParameters(const QStringList &AParams)
     QTimer::singleShot(kFolderAnswerBoundMs, FFolderLookTimers.get(), [this, names, settled] {
         if (std::exchange(*settled, true))
             return;
+        --FHandOversPending;
         QStringList shown;
         for (const QString &name : names)
             shown << QStringLiteral("„%1“").arg(FileNameShown(name));

@@ -10,6 +10,7 @@
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
 #include "files_helpers.h"
+#include "mainwin_handover.h"
 #include "mainwin_program.h"
 #include "screens.h"
 #include "stoppedmount.h"
@@ -31,8 +32,9 @@ using namespace filestest;
 namespace {
 
 // A later start of the program in miniature with these arguments, while this process serves its
-// hand-over; its exit code (0 handed over), -1 when it did not end within its bound.
-int RunLaterStart(const QStringList &AArgs)
+// hand-over; its exit code (0 handed over), -1 when it did not end within its bound. With AMain,
+// once the hand-over's names have been taken in by that window (-2 when they were not in time).
+int RunLaterStart(const QStringList &AArgs, const TfrmMain *AMain = nullptr)
 {
     QProcess later;
     later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
@@ -44,7 +46,11 @@ int RunLaterStart(const QStringList &AArgs)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         later.waitForFinished(10);
     }
-    return later.state() == QProcess::NotRunning ? later.exitCode() : -1;
+    if (later.state() != QProcess::NotRunning)
+        return -1;
+    if (AMain && !testenv::WaitUntil([&] { return !AMain->HandOverPending(); }, 20000))
+        return -2;
+    return later.exitCode();
 }
 
 class FolderMarkTest : public ::testing::Test, protected testmain::TMainWindowProgram
@@ -109,12 +115,12 @@ TEST_F(FolderMarkTest, TheTreeMarksNoFolderButTheOneTheListShows)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     TRunOnce guard(JOVSystemInstanceName());
     ASSERT_FALSE(guard.AlreadyRunning());
-    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandleParameters(a); }));
+    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandOverParameters(a); }));
     OnlyVolume(main, volume);
     if (HasFatalFailure())
         return;
     // The first folder shown and marked.
-    ASSERT_EQ(RunLaterStart({first}), 0);
+    ASSERT_EQ(RunLaterStart({first}, &main), 0);
     ASSERT_TRUE(testenv::WaitUntil(
         [&] { return main.FindImage().isEmpty() && !main.FileTree()->Loading(); }, 20000));
     ASSERT_EQ(FileNameBytes(MarkedFolder(main)), normal);
@@ -178,7 +184,7 @@ TEST_F(FolderMarkTest, TheTreeMarksNoFolderButTheOneTheListShows)
          {},
          NoPaste},
         {"a later start hands over a folder the tree cannot reach",
-         [&] { return RunLaterStart({QString::fromUtf8(far)}) == 0; },
+         [&] { return RunLaterStart({QString::fromUtf8(far)}, &main) == 0; },
          far,
          QString::fromUtf8(far),
          {Encoded(far, "f.jpg")},
@@ -329,7 +335,8 @@ TEST_F(FolderMarkTest, AFolderDeletedWhileItIsShownIsToldAsGoneByEachCommand)
         ASSERT_TRUE(main.Command(QStringLiteral("AcTreeRefresh"))->Execute());
         ASSERT_TRUE(testenv::WaitUntil([&] { return !main.FileTree()->Loading(); }, 20000));
         const QByteArray shown = c.ShowGone ? gone : normal;
-        main.HandleParameter(QString::fromUtf8(shown + (c.ShowGone ? "w.jpg" : "n.jpg")));
+        EXPECT_TRUE(testmain::HandOver(
+            main, {QString::fromUtf8(shown + (c.ShowGone ? "w.jpg" : "n.jpg"))}));
         ASSERT_TRUE(testenv::WaitUntil(
             [&] {
                 return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
@@ -442,7 +449,7 @@ TEST_F(FolderMarkTest, ARightClickOnTheMarkedRowOfAFolderThatWentTellsWhyThenOpe
         ASSERT_TRUE(RawPhoto(gone, "w.jpg", 1));
         ASSERT_TRUE(main.Command(QStringLiteral("AcTreeRefresh"))->Execute());
         ASSERT_TRUE(testenv::WaitUntil([&] { return !main.FileTree()->Loading(); }, 20000));
-        main.HandleParameter(QString::fromUtf8(gone + "w.jpg"));
+        EXPECT_TRUE(testmain::HandOver(main, {QString::fromUtf8(gone + "w.jpg")}));
         ASSERT_TRUE(testenv::WaitUntil(
             [&] {
                 return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
@@ -511,7 +518,7 @@ TEST_F(FolderMarkTest, AFolderImportOnAFolderThatDoesNotAnswerIsToldOnce)
     OnlyVolume(main, volume + QLatin1Char('/'));
     if (HasFatalFailure())
         return;
-    main.HandleParameter(QString::fromUtf8(answering + "d.jpg"));
+    EXPECT_TRUE(testmain::HandOver(main, {QString::fromUtf8(answering + "d.jpg")}));
     ASSERT_TRUE(testenv::WaitUntil(
         [&] {
             return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
@@ -584,7 +591,7 @@ TEST_F(FolderMarkTest, AFolderImportThatWaitedForTheListOfAGoneFolderIsToldOnce)
     OnlyVolume(main, volume);
     if (HasFatalFailure())
         return;
-    main.HandleParameter(QString::fromUtf8(answering + "d.jpg"));
+    EXPECT_TRUE(testmain::HandOver(main, {QString::fromUtf8(answering + "d.jpg")}));
     ASSERT_TRUE(testenv::WaitUntil(
         [&] {
             return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
@@ -652,7 +659,7 @@ TEST_F(FolderMarkTest, AClickOnAFolderThatDoesNotAnswerHoldsNeitherTheWindowNorT
     if (HasFatalFailure())
         return;
     // The folder that answers shown first, which opens the way to both rows.
-    main.HandleParameter(QString::fromUtf8(answering + "d.jpg"));
+    EXPECT_TRUE(testmain::HandOver(main, {QString::fromUtf8(answering + "d.jpg")}));
     ASSERT_TRUE(testenv::WaitUntil(
         [&] {
             return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
