@@ -161,7 +161,7 @@ int Child(const QString &APhoto)
     options.JOV()->SetDBAutoConnect(false);
     TfrmMain main(&options, &language);
     phase("window made");
-    main.HandleParameter(APhoto);
+    main.HandOverParameters({APhoto});
     main.SetBounds(0, 0, 1920, 1080);
     main.Show();
     phase("shown");

@@ -346,6 +346,16 @@ void TJOVDLQueryFile::LookAtListedFolder(int AGeneration, int &ATold)
         QTimer::singleShot(FListAnswerBoundMs, FListTimers.get(), std::move(bound));
 }
 
+bool TJOVDLQueryFile::ListLookHanging(const QString &AFolder) const
+{
+    if (AFolder.isEmpty())
+        return false;
+    const QString folder = IncludeTrailingPathDelimiter(AFolder);
+    return std::any_of(
+        FHangingListFolders.begin(), FHangingListFolders.end(),
+        [&](const QString &AHanging) { return IncludeTrailingPathDelimiter(AHanging) == folder; });
+}
+
 void TJOVDLQueryFile::ListedFolderAnswered(int AErrno)
 {
     if (AErrno != 0) {
@@ -723,7 +733,9 @@ bool TJOVDLQueryFile::CopyPasteAdd(const QString &AIdentifier, const QString &AF
     bool result = false;
     TTraceScope trace(kModul, "TJOVDLQueryFile.CopyPasteAdd", AFileName);
     trace.Guard([&] {
-        if (!FileExists(AFileName))
+        // The file itself is not looked at: it may lie on a mount that does not answer. Whether
+        // it is still there is the paste's question, which looks at it off the main thread.
+        if (AFileName.isEmpty())
             return;
         auto item = std::make_unique<TJOVDLCopyPasteListItem>(AIdentifier);
         item->SetTyp(ATyp);

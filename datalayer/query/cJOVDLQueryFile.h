@@ -101,6 +101,10 @@ public:
     static QString FolderFailureText(const QString &AFolder, int AErrno);
     // What the user is told about a folder whose look did not answer within the bound.
     static QString FolderNotAnsweringText(const QString &AFolder);
+    // The look of a list request at that folder outlasted the bound and has not come back: the
+    // folder hangs, and a further look at it (the window's commands too) would hang beside it.
+    // Names with and without the closing "/" are the same folder.
+    bool ListLookHanging(const QString &AFolder) const;
     // The looks of list requests wait until RunListLooks runs them (tests step them); a suspended
     // query runs each at once on the calling thread.
     void SetListLooksStepped();
@@ -134,7 +138,8 @@ public:
     void ManualAddImage(const QString &aFileName);
 
     bool CopyPasteClear();
-    // False, with nothing added, when the file does not exist.
+    // The file is taken as given, without a look at it (the main thread never waits on a mount
+    // that does not answer); false, with nothing added, for an empty name only.
     bool CopyPasteAddImageCut(const QString &AIdentifier, const QString &AFileName);
     bool CopyPasteAddImageCopy(const QString &AIdentifier, const QString &AFileName);
     int CopyPasteCount() const;

@@ -73,6 +73,7 @@
 #include "dlgMain.h"
 #include "dlgSaveFotoIndex.h"
 #include "frmAdminAdmLogin.h"
+#include "mainwin_handover.h"
 #include "mainwin_program.h"
 #include "screens.h"
 #include "testenv.h"
@@ -419,7 +420,7 @@ void EndToEnd::SystemWorks()
     EXPECT_EQ(main.StatusText(0), QStringLiteral("Verbunden mit ") + where);
 
     // The folder, handed over as a later start hands over one of its photos.
-    main.HandleParameter(FPhotoFolder + QLatin1String(kPhotos[0]));
+    EXPECT_TRUE(testmain::HandOver(main, {FPhotoFolder + QLatin1String(kPhotos[0])}));
     TJOVDLDataList *files = main.QueryFile()->DataList();
     ASSERT_TRUE(Wait([&] { return main.FindImage().isEmpty() && files->Count() == kPhotoCount; }))
         << files->Count();

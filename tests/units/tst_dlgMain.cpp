@@ -45,6 +45,7 @@
 #include "claZQExif.h"
 #include "dlgJOVPopupFavoritSelection.h"
 #include "dlgMain.h"
+#include "mainwin_handover.h"
 #include "mainwin_program.h"
 #include "rawnames.h"
 #include "screens.h"
@@ -91,8 +92,9 @@ bool HasThumbnails(TJOVDLQuery *AQuery, int ACount)
 }
 
 // A later start of the program in miniature with these arguments, while this process serves its
-// hand-over; its exit code (0 handed over), -1 when it did not end within its bound.
-int RunLaterStart(const QStringList &AArgs)
+// hand-over; its exit code (0 handed over), -1 when it did not end within its bound. With AMain,
+// once the hand-over's names have been taken in by that window (-2 when they were not in time).
+int RunLaterStart(const QStringList &AArgs, const TfrmMain *AMain = nullptr)
 {
     QProcess later;
     later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
@@ -104,7 +106,11 @@ int RunLaterStart(const QStringList &AArgs)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         later.waitForFinished(10);
     }
-    return later.state() == QProcess::NotRunning ? later.exitCode() : -1;
+    if (later.state() != QProcess::NotRunning)
+        return -1;
+    if (AMain && !testenv::WaitUntil([&] { return !AMain->HandOverPending(); }, 20000))
+        return -2;
+    return later.exitCode();
 }
 
 // The file name of the folder list's active photo once the window has looked for the photo asked
@@ -275,7 +281,7 @@ TEST_F(MainWindowTest, CommandLineArguments)
     for (const Case &c : cases) {
         TfrmMain main(&FOptions, &FLanguage);
         FErrors.clear();
-        main.HandleParameter(c.Arg);
+        EXPECT_TRUE(testmain::HandOver(main, {c.Arg}));
         EXPECT_EQ(FErrors, c.Error.isEmpty() ? QStringList() : QStringList{c.Error}) << c.Name;
         EXPECT_EQ(main.ShownFolder(), c.Folder) << c.Name;
         EXPECT_EQ(main.FindImage(), c.Image) << c.Name;
@@ -307,10 +313,10 @@ TEST_F(MainWindowTest, LaterStartWithAThousandFilesOpensThePhotoAndShowsOneBox)
     int handOvers = 0;
     ASSERT_TRUE(guard.Listen([&](const QStringList &a) {
         ++handOvers;
-        main.HandleParameters(a);
+        main.HandOverParameters(a);
     }));
 
-    EXPECT_EQ(RunLaterStart(args), 0);
+    EXPECT_EQ(RunLaterStart(args, &main), 0);
     ASSERT_TRUE(testenv::WaitUntil([&] { return handOvers > 0; }, 10000));
     EXPECT_EQ(handOvers, 1);
     ASSERT_EQ(FErrors.size(), 1) << FErrors.join(QLatin1Char('\n')).toStdString();
@@ -370,9 +376,9 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     main.Show();
     TRunOnce guard(JOVSystemInstanceName());
     ASSERT_FALSE(guard.AlreadyRunning());
-    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandleParameters(a); }));
+    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandOverParameters(a); }));
 
-    EXPECT_EQ(RunLaterStart({QStringLiteral("-DBLOG"), photo}), 0);
+    EXPECT_EQ(RunLaterStart({QStringLiteral("-DBLOG"), photo}, &main), 0);
     EXPECT_EQ(main.ShownFolder(), folder);
     EXPECT_TRUE(FErrors.isEmpty());
     // The folder tree opened down to the folder and marks it, once the levels on the way are read.
@@ -401,7 +407,7 @@ TEST_F(MainWindowTest, LaterStartWithAMissingFileAndAFolder)
     main.Show();
     TRunOnce guard(JOVSystemInstanceName());
     ASSERT_FALSE(guard.AlreadyRunning());
-    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandleParameters(a); }));
+    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandOverParameters(a); }));
     TRunOnce::ReceiveTimeoutMs = 50;
     TTrace::SetErrorWindow(
         [this](const QString &msg, const QString &, const QString &, const QString &) {
@@ -411,7 +417,7 @@ TEST_F(MainWindowTest, LaterStartWithAMissingFileAndAFolder)
             box.exec();
         });
 
-    const int code = RunLaterStart({folder + QStringLiteral("fehlt.jpg"), folder});
+    const int code = RunLaterStart({folder + QStringLiteral("fehlt.jpg"), folder}, &main);
     TRunOnce::ReceiveTimeoutMs = 5000;
     EXPECT_EQ(code, 0);
     EXPECT_EQ(FErrors,
@@ -445,7 +451,7 @@ TEST_F(MainWindowTest, AFolderMadeAfterTheTreeReadItsLevelIsMarkedAndTakesThePas
     main.Show();
     TRunOnce guard(JOVSystemInstanceName());
     ASSERT_FALSE(guard.AlreadyRunning());
-    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandleParameters(a); }));
+    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandOverParameters(a); }));
     TJOVTreeView *tree = main.FileTree();
     auto marked = [&]() -> QString {
         const TJOVTreeViewItem *row = tree->GetItem(tree->AktivItem());
@@ -484,14 +490,14 @@ TEST_F(MainWindowTest, AFolderMadeAfterTheTreeReadItsLevelIsMarkedAndTakesThePas
             ASSERT_TRUE(main.Command(QStringLiteral("AcTreeRefresh"))->Execute());
         }
         // The folder shown, its photo copied.
-        ASSERT_EQ(RunLaterStart({copied}), 0);
+        ASSERT_EQ(RunLaterStart({copied}, &main), 0);
         ASSERT_EQ(ActivePhotoOnceListed(main, 1), copied);
         ASSERT_TRUE(testenv::WaitUntil([&] { return !tree->Loading(); }, 20000));
         EXPECT_EQ(marked(), c.Reached ? shown : QString());
         ASSERT_TRUE(main.Command(QStringLiteral("AcSubImageAktivCopy"))->Execute());
 
         const QString photo = Photo(c.Folder, QStringLiteral("b.jpg"), 1);
-        ASSERT_EQ(RunLaterStart({c.AsFolder ? c.Folder : photo}), 0);
+        ASSERT_EQ(RunLaterStart({c.AsFolder ? c.Folder : photo}, &main), 0);
         EXPECT_EQ(main.ShownFolder(), c.Folder);
         EXPECT_EQ(main.StatusText(1), c.Folder);
         ASSERT_TRUE(testenv::WaitUntil(
@@ -551,7 +557,7 @@ TEST_F(MainWindowTest, TheStatusBarNamesTheFolderTheListShowsHoweverItCameToBeSh
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     TRunOnce guard(JOVSystemInstanceName());
     ASSERT_FALSE(guard.AlreadyRunning());
-    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandleParameters(a); }));
+    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandOverParameters(a); }));
     TJOVTreeView *tree = main.FileTree();
     // The folder of the tree's marked row; empty when no row is marked.
     auto marked = [&]() -> QString {
@@ -584,8 +590,8 @@ TEST_F(MainWindowTest, TheStatusBarNamesTheFolderTheListShowsHoweverItCameToBeSh
         int Count;      // its photos
         bool Marked;    // the tree marks it
     } cases[] = {
-        {"a later start hands over a photo", [&] { ASSERT_EQ(RunLaterStart({first}), 0); }, start,
-         1, true},
+        {"a later start hands over a photo", [&] { ASSERT_EQ(RunLaterStart({first}, &main), 0); },
+         start, 1, true},
         {"a click on the folder's tree row",
          [&] {
              const int row = rowOf(clicked);
@@ -607,7 +613,7 @@ TEST_F(MainWindowTest, TheStatusBarNamesTheFolderTheListShowsHoweverItCameToBeSh
         {"a later start hands over a folder made after the tree read its level",
          [&] {
              Photo(made, QStringLiteral("e.jpg"), 1);
-             ASSERT_EQ(RunLaterStart({made}), 0);
+             ASSERT_EQ(RunLaterStart({made}, &main), 0);
          },
          made, 1, true},
         {"a later start hands over a folder the tree cannot reach",
@@ -624,7 +630,7 @@ TEST_F(MainWindowTest, TheStatusBarNamesTheFolderTheListShowsHoweverItCameToBeSh
              ASSERT_TRUE(main.Command(QStringLiteral("AcTreeRefresh"))->Execute());
              ASSERT_TRUE(testenv::WaitUntil([&] { return !tree->Loading(); }, 20000));
              Photo(unreached, QStringLiteral("f.jpg"), 2);
-             ASSERT_EQ(RunLaterStart({unreached}), 0);
+             ASSERT_EQ(RunLaterStart({unreached}, &main), 0);
          },
          unreached, 1, false},
     };
@@ -678,7 +684,7 @@ TEST_F(MainWindowTest, AWindowClosedWhileItsFolderLoadsIsLeftAlone)
     for (int round = 0; round < 3; ++round) {
         auto main = std::make_unique<TfrmMain>(&FOptions, &FLanguage);
         main->Show();
-        main->HandleParameter(folder + QStringLiteral("IMG_2.jpg"));
+        EXPECT_TRUE(testmain::HandOver(*main, {folder + QStringLiteral("IMG_2.jpg")}));
         for (int i = 0; i < round * 3; ++i)
             QApplication::processEvents();
         main.reset();
@@ -770,7 +776,7 @@ TEST_F(MainWindowTest, AFoldersExifPassRebuildsTheGridOnlyWhereItsOrderChanges)
         };
         // The folder, not a photo of it: a photo asked for is followed when the pass moves it,
         // which scrolls the grid (see AHandedOverPhotoStaysInViewWhileItsFolderIsSortedByDate).
-        main.HandleParameter(folder);
+        EXPECT_TRUE(testmain::HandOver(main, {folder}));
         auto dates = [&] {
             if (list->Count() != kPhotos)
                 return false;
@@ -864,10 +870,10 @@ TEST_F(MainWindowTest, AFolderListedAnewDuringAnExifPassEndsWithItsOwnDatesAndPi
         TJOVDLQueryFile *query = main.QueryFile();
         TJOVDLDataList *list = query->DataList();
         TJOVDLImageListLoadThreadFile *thread = query->ListThread();
-        main.HandleParameter(first);
+        EXPECT_TRUE(testmain::HandOver(main, {first}));
         ASSERT_TRUE(testenv::WaitUntil([&] { return thread->ExifHandOversStarted() > 0; }, 20000))
             << c.Name;
-        main.HandleParameter(c.Then);
+        EXPECT_TRUE(testmain::HandOver(main, {c.Then}));
         auto dates = [&] {
             if (list->Count() != c.Count)
                 return false;
@@ -975,7 +981,7 @@ TEST_F(MainWindowTest, AFoldersListArrivingBuildsTheGridOnce)
             listChange(ASender);
             builds = grid->Rebuilds() - before;
         };
-        main.HandleParameter(c.Asked);
+        EXPECT_TRUE(testmain::HandOver(main, {c.Asked}));
         if (c.RefreshQueued) {
             // Queued before anything of the new list: it runs first, on the emptied list.
             QApplication::processEvents();
@@ -1036,7 +1042,7 @@ TEST_F(MainWindowTest, AHandedOverPhotoStaysInViewWhileItsFolderIsSortedByDate)
                                   ? static_cast<TJOVThumbView *>(main.ThumbMatrix())
                                   : static_cast<TJOVThumbView *>(main.Filmstreifen());
         TJOVDLDataList *list = main.QueryFile()->DataList();
-        main.HandleParameter(asked);
+        EXPECT_TRUE(testmain::HandOver(main, {asked}));
         auto dates = [&] {
             if (list->Count() != kPhotos || !main.FindImage().isEmpty())
                 return false;

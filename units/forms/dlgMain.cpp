@@ -752,11 +752,6 @@ QString TfrmMain::StatusText(int APanel) const
                : QString();
 }
 
-void TfrmMain::HandleParameter(const QString &AParam)
-{
-    HandleParameters({AParam});
-}
-
 namespace {
 
 // A photo file's extension, compared upper-cased: ".jpg" or ".jpeg".
@@ -767,20 +762,6 @@ bool IsPhotoExtension(const QString &ASuffix)
 }
 
 } // namespace
-
-void TfrmMain::HandleParameters(const QStringList &AParams)
-{
-    QStringList names;
-    std::vector<TPathKind> kinds;
-    for (const QString &param : AParams) {
-        // A switch belongs to the start of the program, not to what it shows.
-        if (param.isEmpty() || param.startsWith(QLatin1Char('-')))
-            continue;
-        names << param;
-        kinds.push_back(PathKind(param));
-    }
-    OpenParameters(names, kinds);
-}
 
 void TfrmMain::OpenParameters(const QStringList &ANames, const std::vector<TPathKind> &AKinds)
 {

@@ -85,20 +85,17 @@ public:
     ~TfrmMain() override;
 
     // ---- start-up and hand-over
-    // A command-line argument (own or handed over): a switch is left alone, anything else becomes
-    // the command-line image and is opened.
-    void HandleParameter(const QString &AParam);
-    // The arguments of one start or one hand-over together: switches are left alone; of the
-    // photos and folders the last one is opened (each would replace the one before); whatever
-    // cannot be opened (missing, not a photo file: a folder entry that is no regular file, such
-    // as a pipe or a device, is never read) is told in one error box with its names. The names
-    // are looked at here, on the calling thread: for callers that know them to answer (the
-    // tests); the program hands its arguments over through HandOverParameters.
-    void HandleParameters(const QStringList &AParams);
-    // The program's own arguments and those a later start hands over never hold the window on a
-    // mount that does not answer: the window waits a moment only, and acts when the answer comes.
-    // Names that do not answer within the bound are told once, and nothing of them is opened.
+    // The arguments of one start or one hand-over together (the program's own and those a later
+    // start hands over): switches are left alone; of the photos and folders the last one is
+    // opened (each would replace the one before); whatever cannot be opened (missing, not a photo
+    // file: a folder entry that is no regular file, such as a pipe or a device, is never read) is
+    // told in one error box with its names. The names are looked at on a thread and never hold
+    // the window on a mount that does not answer: the window waits a moment only, and acts when
+    // the answer comes. Names that do not answer within the bound are told once, and nothing of
+    // them is opened.
     void HandOverParameters(const QStringList &AParams);
+    // A hand-over whose names have neither answered nor outlasted the bound.
+    bool HandOverPending() const { return FHandOversPending > 0; }
     // Opens the command-line image, which its look found to be AKind: refused with an error box
     // when the file is missing or not a JPEG; otherwise its folder becomes the folder to show and
     // the image the one to select. A folder is shown without an image to select.
@@ -684,9 +681,10 @@ private:
     // that does not answer within the bound is told once with the folder it hangs at, after
     // AToldAs, and nothing is pasted; until it comes back, a further paste is told so at once.
     void PasteOnceLooked(const QString &AFolder, const QString &AToldAs);
-    // HandleParameters once its names (AParams without the switches) have been looked at: AKinds
-    // holds what each of them is.
+    // HandOverParameters once its names (the arguments without the switches) have been looked
+    // at: AKinds holds what each of them is.
     void OpenParameters(const QStringList &ANames, const std::vector<TPathKind> &AKinds);
+    int FHandOversPending = 0; // hand-overs whose names' look has not settled
     unsigned FPasteGeneration = 0;
     int FPasteAnswerBoundMs = 10000; // as a command's bound for its folder
     QString FPasteHangingAt;         // the folder a paste's overdue look hangs at; empty for none
@@ -697,6 +695,11 @@ private:
     void ListBrokenFolderAgain();
     // Runs the folder import that waited for its folder's list.
     void RunDueFolderImport();
+    // The list of AFolder cannot be had (it is gone, closed to the user, or does not answer): an
+    // import that waited for it is dropped, and what the user is told of the list is told as the
+    // import's outcome, with the answer's prefix ("Es wurde nichts importiert: "); empty when no
+    // import waited for that folder.
+    QString DropDueFolderImport(const QString &AFolder);
     // The folder whose import waits for its list; empty for none.
     QString FFolderImportDue;
     void RunDelete(TFileItems AWhich);

@@ -42,6 +42,8 @@ namespace {
 const QLatin1String kModul("JOVSystem.exe");
 constexpr int kFolderAnswerBoundMs = TFileLooks::kAnswerBoundMs;
 constexpr int kFolderQuickAnswerMs = TFileLooks::kQuickAnswerMs;
+// What an import that did not come about is told after.
+const char *const kNothingImported = "Es wurde nichts importiert: ";
 
 // The entries of the image submenus, alike for the active image and the marked ones; nullptr
 // stands for a separator.
@@ -103,7 +105,15 @@ void TfrmMain::RunImport(TFileItems AWhich)
     // listed: gone or closed to the user since, it has nothing to import, and the user learns why
     // before anything is asked.
     const QString folder = ShownFolder();
-    const QString told = QStringLiteral("Es wurde nichts importiert: ");
+    // While the folder's list is on its way, the list's own look at the folder answers for the
+    // import too: the import waits for the list and ends with it (FolderImportReady,
+    // DropDueFolderImport). A look of its own beside it would hang beside it on a mount that does
+    // not answer and tell the user a second time.
+    if (AWhich == TFileItems::All && FQueryFile->ImageListQueryPending()) {
+        RunImportInFolder(AWhich);
+        return;
+    }
+    const QString told = QString::fromUtf8(kNothingImported);
     LookAtFolder(folder, told, [this, AWhich, folder, told](const QString &AWhy) {
         if (!AWhy.isEmpty()) {
             FFolderImportDue.clear();
@@ -145,8 +155,9 @@ void TfrmMain::LookAtFolder(const QString &AFolder, const QString &AToldAs,
         AThen(QString());
         return;
     }
-    // A second look at a folder that hangs would hang beside the first.
-    if (FHangingFolders.contains(AFolder)) {
+    // A second look at a folder that hangs would hang beside the first: the folder list's look
+    // counts as well as the commands' own.
+    if (FHangingFolders.contains(AFolder) || (FQueryFile && FQueryFile->ListLookHanging(AFolder))) {
         TellFolderNotAnswering(AFolder, AToldAs);
         return;
     }
@@ -186,6 +197,7 @@ void TfrmMain::HandOverParameters(const QStringList &AParams)
         return;
     // What each name is, looked at once for all; what is opened and told follows from that alone.
     auto settled = std::make_shared<bool>(false);
+    ++FHandOversPending;
     FFolderLooks->Start<std::vector<TPathKind>>(
         [names] {
             std::vector<TPathKind> kinds;
@@ -195,8 +207,10 @@ void TfrmMain::HandOverParameters(const QStringList &AParams)
             return kinds;
         },
         [this, names, settled](std::vector<TPathKind> &AKinds) {
-            if (!std::exchange(*settled, true))
-                OpenParameters(names, AKinds);
+            if (std::exchange(*settled, true))
+                return;
+            --FHandOversPending;
+            OpenParameters(names, AKinds);
         },
         kFolderQuickAnswerMs);
     if (*settled)
@@ -204,6 +218,7 @@ void TfrmMain::HandOverParameters(const QStringList &AParams)
     QTimer::singleShot(kFolderAnswerBoundMs, FFolderLookTimers.get(), [this, names, settled] {
         if (std::exchange(*settled, true))
             return;
+        --FHandOversPending;
         QStringList shown;
         for (const QString &name : names)
             shown << QStringLiteral("„%1“").arg(FileNameShown(name));
@@ -245,6 +260,14 @@ bool TfrmMain::FolderImportReady()
     }
     FFolderImportDue.clear();
     return true;
+}
+
+QString TfrmMain::DropDueFolderImport(const QString &AFolder)
+{
+    if (!SameFolder(FFolderImportDue, AFolder))
+        return QString();
+    FFolderImportDue.clear();
+    return QString::fromUtf8(kNothingImported);
 }
 
 void TfrmMain::RunDueFolderImport()

@@ -177,22 +177,25 @@ void TfrmMain::WireQueryEvents()
             QTimer::singleShot(0, this, [this] { RunDueFolderImport(); });
     });
     // A folder that cannot be listed is told once, after the click or the thread's hand-over that
-    // found it out has ended (the box's own loop must not run inside either).
+    // found it out has ended (the box's own loop must not run inside either). A folder import
+    // that waited for the list ends with it in the same box: one command, one box.
     FHooks.Hook(FQueryFile->OnListedFolderFailed, [this](TObject *) {
         const QString folder = FQueryFile->ListedFolder();
         const QString reason = FQueryFile->ListedFolderError();
+        const QString import = DropDueFolderImport(folder);
         QMetaObject::invokeMethod(
             this,
-            [this, folder, reason] {
-                if (FQueryFile->ListedFolder() != folder ||
-                    FQueryFile->ListedFolderError() != reason)
+            [this, folder, reason, import] {
+                // The import's outcome is told even when another folder was chosen meanwhile.
+                if (import.isEmpty() && (FQueryFile->ListedFolder() != folder ||
+                                         FQueryFile->ListedFolderError() != reason))
                     return;
                 // A right-click on the folder's row opened its menu: the box takes the menu's
                 // place, and the menu comes back once the box is read.
                 const bool menu = FFileTree->PopUpMenuOpen();
                 if (menu)
                     FFileTree->PopupMenu()->ClosePopup();
-                ShowErrorText(reason);
+                ShowErrorText(import + reason);
                 if (menu)
                     FFileTree->ReopenPopUpMenu();
             },

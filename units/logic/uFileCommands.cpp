@@ -20,6 +20,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include <sys/stat.h>
@@ -65,6 +66,35 @@ QString ClashQuestion(const QString &AText, const TPasteFacts::TEntry &AEntry)
 {
     return AText + QStringLiteral("\n\nIm Zielordner: ") + AEntry.TargetFacts +
            QStringLiteral("\nEingefügt würde: ") + AEntry.SourceFacts;
+}
+
+// Nothing that could be pasted stands under the name any more: the name leads nowhere, or
+// something other than a file stands there. A file the system does not let the user look at (a
+// folder on its way closed to the user) is not called gone: the worker tries it and tells why it
+// cannot.
+bool SourceGone(const QString &APath)
+{
+    struct stat st = {};
+    if (::stat(FileNameBytes(APath).constData(), &st) == 0)
+        return !S_ISREG(st.st_mode);
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
+// Names the files of a paste that went since they were cut or copied; ALeftOut: the rest is
+// pasted, so the text says that these are not.
+QString GoneText(const QStringList &ANames, bool ALeftOut)
+{
+    QStringList quoted;
+    for (const QString &name : ANames)
+        quoted << QStringLiteral("„%1“").arg(name);
+    if (ANames.size() == 1)
+        return QStringLiteral("Die Datei %1 gibt es seit dem Ausschneiden oder Kopieren nicht "
+                              "mehr")
+                   .arg(quoted.first()) +
+               (ALeftOut ? QStringLiteral("; sie wird nicht eingefügt.") : QStringLiteral("."));
+    return QStringLiteral("Die Dateien %1 gibt es seit dem Ausschneiden oder Kopieren nicht mehr")
+               .arg(quoted.join(QStringLiteral(", "))) +
+           (ALeftOut ? QStringLiteral("; sie werden nicht eingefügt.") : QStringLiteral("."));
 }
 } // namespace
 
@@ -173,6 +203,10 @@ void TJOVFileCommands::LookAtPaste(const QString &ADestination, TPasteFacts &AFa
     if (!AFacts.DestinationThere)
         return;
     for (TPasteFacts::TEntry &entry : AFacts.Entries) {
+        about(entry.FileName);
+        entry.Gone = SourceGone(entry.FileName);
+        if (entry.Gone)
+            continue;
         const QString target = TargetOf(entry.FileName, ADestination);
         about(target);
         entry.Taken = PathTaken(target);
@@ -200,17 +234,51 @@ int TJOVFileCommands::Paste(const QString &ADestination, const TPasteFacts &AFac
         if (!FQuery || !FWorker || ADestination.isEmpty() || !AFacts.Looked ||
             !AFacts.DestinationThere)
             return;
-        const int n = int(AFacts.Entries.size());
-        if (n <= 0)
+        // A list cut or copied anew while the files were looked at is the user's next paste.
+        const auto clearWhenSame = [&] {
+            const TPasteFacts now = PasteList();
+            const bool same =
+                std::equal(now.Entries.begin(), now.Entries.end(), AFacts.Entries.begin(),
+                           AFacts.Entries.end(),
+                           [](const TPasteFacts::TEntry &A, const TPasteFacts::TEntry &B) {
+                               return A.Typ == B.Typ && A.FileName == B.FileName &&
+                                      A.Identifier == B.Identifier;
+                           });
+            if (same)
+                FQuery->CopyPasteClear();
+        };
+        // A file that went since the cut or copy is left out and named once, here: it is neither
+        // a task that fails nor counted as pasted.
+        std::vector<const TPasteFacts::TEntry *> present;
+        QStringList gone;
+        for (const TPasteFacts::TEntry &entry : AFacts.Entries) {
+            if (entry.Gone)
+                gone << FileNameShown(ExtractFileName(entry.FileName));
+            else
+                present.push_back(&entry);
+        }
+        if (present.empty()) {
+            if (gone.isEmpty())
+                return;
+            TDialogs::MessageDlg(QStringLiteral("Es wurde nichts eingefügt: ") +
+                                     GoneText(gone, false),
+                                 TMsgDlgType::mtError, mbOK);
+            // Nothing of the list is left to paste.
+            clearWhenSame();
             return;
+        }
+        const int n = int(present.size());
         const QString shown = FileNameShown(ADestination);
-        const QString question =
+        QString question =
             FormatText(FLanguage->ErrorText(n == 1 ? kErrPasteOne : kErrPasteMany), {shown});
+        if (!gone.isEmpty())
+            question += QStringLiteral("\n\n") + GoneText(gone, true);
         if (!TDialogs::Confirm(question))
             return;
         // Every clash is settled before the first task goes, so a No leaves nothing half done.
         std::vector<const TPasteFacts::TEntry *> entries;
-        for (const TPasteFacts::TEntry &entry : AFacts.Entries) {
+        for (const TPasteFacts::TEntry *presentEntry : present) {
+            const TPasteFacts::TEntry &entry = *presentEntry;
             if (entry.Taken) {
                 const QString text =
                     FormatText(FLanguage->ErrorText(kErrPasteClash),
@@ -238,15 +306,7 @@ int TJOVFileCommands::Paste(const QString &ADestination, const TPasteFacts &AFac
             }
             ++queued;
         }
-        // A list cut or copied anew while the files were looked at is the user's next paste.
-        const TPasteFacts now = PasteList();
-        const bool same = std::equal(
-            now.Entries.begin(), now.Entries.end(), AFacts.Entries.begin(), AFacts.Entries.end(),
-            [](const TPasteFacts::TEntry &A, const TPasteFacts::TEntry &B) {
-                return A.Typ == B.Typ && A.FileName == B.FileName && A.Identifier == B.Identifier;
-            });
-        if (same)
-            FQuery->CopyPasteClear();
+        clearWhenSame();
     });
     return queued;
 }

@@ -13,10 +13,14 @@
 // drops the whole paste and keeps the cut/copy list. The worker refuses a name that
 // got taken meanwhile on its own.
 //
-// The paste's looks at the files (is the target folder there, which names are taken, the size and
-// date of both files of a taken name) are made in one go by LookAtPaste before anything is asked,
-// which the window runs on a thread of its own: the questions and the tasks then need no look at
-// the file system.
+// The paste's looks at the files (is the target folder there, is each file to paste still there,
+// which names are taken, the size and date of both files of a taken name) are made in one go by
+// LookAtPaste before anything is asked, which the window runs on a thread of its own: the
+// questions and the tasks then need no look at the file system. Cut and copy look at no file at
+// all: they only note the photos chosen, so they return at once even when the photos lie on a
+// mount that does not answer. A file that went between the cut or copy and the paste is left out
+// of the paste and named once, in the paste's question (or, when nothing else is left, in a
+// message of its own); it never becomes a task that fails.
 //
 // Thread contract: main thread only, but for LookAtPaste, which runs on any thread.
 
@@ -46,6 +50,9 @@ struct TPasteFacts
         bool Taken = false;
         QString TargetFacts;
         QString SourceFacts;
+        // No file stands under FileName any more (it went since the cut or copy, or something
+        // else stands there): it is left out of the paste.
+        bool Gone = false;
     };
     bool Looked = false;           // LookAtPaste ran
     bool DestinationThere = false; // the target folder is a folder
@@ -59,15 +66,16 @@ public:
     TJOVFileCommands(TJOVDLQueryFile *AQuery, TJOVDLWorker *AWorker, const TJOVLanguage *ALanguage);
 
     // Empties the cut/copy list, then lists the marked items (AMarkedOnly) or all given items;
-    // answers how many were listed (files that no longer exist are left out).
+    // answers how many were listed. The files are not looked at (see above): a file that went is
+    // listed too, and left out by the paste.
     int Cut(const TImageCommandItems &AItems, bool AMarkedOnly);
     int Copy(const TImageCommandItems &AItems, bool AMarkedOnly);
     // A cut file (its thumbnail is drawn struck out).
     bool IsCut(const QString &AFileName) const;
 
-    // Asks, then queues one copy or move task per listed file into the folder; answers the
-    // number of tasks queued (0 when the user said No or nothing was listed). Looks at the files
-    // on the calling thread first.
+    // Asks, then queues one copy or move task per listed file that is still there into the
+    // folder; answers the number of tasks queued (0 when the user said No or nothing was listed).
+    // Looks at the files on the calling thread first.
     int Paste(const QString &ADestination, const TNotifyEvent &AOnDone = {});
     // The same with the files looked at already (LookAtPaste over PasteList): asks and queues
     // without any look at the file system. The cut/copy list is emptied when it is still the one
@@ -76,9 +84,10 @@ public:
               const TNotifyEvent &AOnDone = {});
     // The cut/copy list as it is now, for LookAtPaste.
     TPasteFacts PasteList() const;
-    // Any thread: looks at the target folder and, for each entry, whether its name is taken there
-    // (with both files' size and date when it is). AOnPath, when given, is told each path before
-    // it is looked at (so that a look that does not answer can be named).
+    // Any thread: looks at the target folder and, for each entry, whether its file is still
+    // there and whether its name is taken in the folder (with both files' size and date when it
+    // is). AOnPath, when given, is told each path before it is looked at (so that a look that does
+    // not answer can be named).
     static void LookAtPaste(const QString &ADestination, TPasteFacts &AFacts,
                             const std::function<void(const QString &APath)> &AOnPath = {});
 

@@ -1102,8 +1102,13 @@ TEST(FolderQueryCopyPaste, CutAndCopyEntries)
     TJOVDLQueryFile query(&options, true);
     const QString file = testenv::TempFolder() + "x.jpg";
     ASSERT_TRUE(WriteFile(file, "x"));
-    EXPECT_FALSE(query.CopyPasteAddImageCut("ID0", testenv::TempFolder() + "fehlt.jpg"));
-    EXPECT_EQ(query.CopyPasteCount(), 0);
+    // The file is not looked at (it may lie on a mount that does not answer): a name whose file
+    // is gone is listed as well, and left out by the paste. An empty name is never listed.
+    EXPECT_TRUE(query.CopyPasteAddImageCut("ID0", testenv::TempFolder() + "fehlt.jpg"));
+    EXPECT_EQ(query.CopyPasteCount(), 1);
+    EXPECT_FALSE(query.CopyPasteAddImageCopy("ID9", QString()));
+    EXPECT_EQ(query.CopyPasteCount(), 1);
+    EXPECT_TRUE(query.CopyPasteClear());
     EXPECT_TRUE(query.CopyPasteAddImageCut("ID1", file));
     EXPECT_TRUE(query.CopyPasteFind(file, cpMove));
     EXPECT_FALSE(query.CopyPasteFind(file, cpCopy));

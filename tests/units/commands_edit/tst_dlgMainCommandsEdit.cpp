@@ -23,6 +23,7 @@
 #include "claTrace.h"
 #include "dlgMain.h"
 #include "dlgSaveFotoIndex.h"
+#include "mainwin_handover.h"
 #include "mainwin_program.h"
 #include "screens.h"
 #include "testenv.h"
@@ -67,7 +68,7 @@ protected:
         main->SetBounds(0, 0, 1200, 800);
         main->Show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        main->HandleParameter(AFile);
+        EXPECT_TRUE(testmain::HandOver(*main, {AFile}));
         TJOVDLDataList *list = main->QueryFile()->DataList();
         // The list is complete once the window has taken it in: its commands are enabled.
         EXPECT_TRUE(testenv::WaitUntil(

@@ -19,6 +19,7 @@
 #include "claJOVTreeView.h"
 #include "claMenus.h"
 #include "dlgMain.h"
+#include "mainwin_handover.h"
 #include "rawnames.h"
 #include "testenv.h"
 #include "uFiles.h"
@@ -71,7 +72,7 @@ inline QByteArray Read(const QString &AFile)
 // every thumbnail.
 inline void ShowFolder(TfrmMain &AMain, const QString &AFile, int ACount)
 {
-    AMain.HandleParameter(AFile);
+    EXPECT_TRUE(testmain::HandOver(AMain, {AFile}));
     TJOVDLDataList *list = AMain.QueryFile()->DataList();
     ASSERT_TRUE(testenv::WaitUntil(
         [&] { return AMain.FindImage().isEmpty() && list->Count() == ACount; }, 20000))

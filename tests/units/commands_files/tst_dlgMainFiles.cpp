@@ -16,6 +16,7 @@
 #include "claStringList.h"
 #include "claTrace.h"
 #include "files_helpers.h"
+#include "mainwin_handover.h"
 #include "mainwin_program.h"
 #include "rawnames.h"
 #include "screens.h"
@@ -553,7 +554,7 @@ TEST_F(MainFilesTest, APhotoWhoseNameIsNotUtf8IsNeverReplacedByAnother)
         main->SetBounds(0, 0, 1200, 800);
         main->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        main->HandleParameter(ok);
+        EXPECT_TRUE(testmain::HandOver(*main, {ok}));
         TJOVDLQueryFile *query = main->QueryFile();
         ASSERT_TRUE(testenv::WaitUntil(
             [&] {

@@ -5,12 +5,15 @@
 // listed shows an empty list, says why, and the paste into it says so and changes nothing.
 
 #include "cJOVDLWorker.h"
+#include "claFileLook.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
 #include "files_helpers.h"
+#include "mainwin_handover.h"
 #include "mainwin_program.h"
 #include "screens.h"
+#include "stoppedmount.h"
 #include "uRunOnce.h"
 #include "uStartup.h"
 
@@ -29,8 +32,9 @@ using namespace filestest;
 namespace {
 
 // A later start of the program in miniature with these arguments, while this process serves its
-// hand-over; its exit code (0 handed over), -1 when it did not end within its bound.
-int RunLaterStart(const QStringList &AArgs)
+// hand-over; its exit code (0 handed over), -1 when it did not end within its bound. With AMain,
+// once the hand-over's names have been taken in by that window (-2 when they were not in time).
+int RunLaterStart(const QStringList &AArgs, const TfrmMain *AMain = nullptr)
 {
     QProcess later;
     later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
@@ -42,7 +46,11 @@ int RunLaterStart(const QStringList &AArgs)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         later.waitForFinished(10);
     }
-    return later.state() == QProcess::NotRunning ? later.exitCode() : -1;
+    if (later.state() != QProcess::NotRunning)
+        return -1;
+    if (AMain && !testenv::WaitUntil([&] { return !AMain->HandOverPending(); }, 20000))
+        return -2;
+    return later.exitCode();
 }
 
 class FolderMarkTest : public ::testing::Test, protected testmain::TMainWindowProgram
@@ -107,12 +115,12 @@ TEST_F(FolderMarkTest, TheTreeMarksNoFolderButTheOneTheListShows)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     TRunOnce guard(JOVSystemInstanceName());
     ASSERT_FALSE(guard.AlreadyRunning());
-    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandleParameters(a); }));
+    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandOverParameters(a); }));
     OnlyVolume(main, volume);
     if (HasFatalFailure())
         return;
     // The first folder shown and marked.
-    ASSERT_EQ(RunLaterStart({first}), 0);
+    ASSERT_EQ(RunLaterStart({first}, &main), 0);
     ASSERT_TRUE(testenv::WaitUntil(
         [&] { return main.FindImage().isEmpty() && !main.FileTree()->Loading(); }, 20000));
     ASSERT_EQ(FileNameBytes(MarkedFolder(main)), normal);
@@ -176,7 +184,7 @@ TEST_F(FolderMarkTest, TheTreeMarksNoFolderButTheOneTheListShows)
          {},
          NoPaste},
         {"a later start hands over a folder the tree cannot reach",
-         [&] { return RunLaterStart({QString::fromUtf8(far)}) == 0; },
+         [&] { return RunLaterStart({QString::fromUtf8(far)}, &main) == 0; },
          far,
          QString::fromUtf8(far),
          {Encoded(far, "f.jpg")},
@@ -327,7 +335,8 @@ TEST_F(FolderMarkTest, AFolderDeletedWhileItIsShownIsToldAsGoneByEachCommand)
         ASSERT_TRUE(main.Command(QStringLiteral("AcTreeRefresh"))->Execute());
         ASSERT_TRUE(testenv::WaitUntil([&] { return !main.FileTree()->Loading(); }, 20000));
         const QByteArray shown = c.ShowGone ? gone : normal;
-        main.HandleParameter(QString::fromUtf8(shown + (c.ShowGone ? "w.jpg" : "n.jpg")));
+        EXPECT_TRUE(testmain::HandOver(
+            main, {QString::fromUtf8(shown + (c.ShowGone ? "w.jpg" : "n.jpg"))}));
         ASSERT_TRUE(testenv::WaitUntil(
             [&] {
                 return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
@@ -440,7 +449,7 @@ TEST_F(FolderMarkTest, ARightClickOnTheMarkedRowOfAFolderThatWentTellsWhyThenOpe
         ASSERT_TRUE(RawPhoto(gone, "w.jpg", 1));
         ASSERT_TRUE(main.Command(QStringLiteral("AcTreeRefresh"))->Execute());
         ASSERT_TRUE(testenv::WaitUntil([&] { return !main.FileTree()->Loading(); }, 20000));
-        main.HandleParameter(QString::fromUtf8(gone + "w.jpg"));
+        EXPECT_TRUE(testmain::HandOver(main, {QString::fromUtf8(gone + "w.jpg")}));
         ASSERT_TRUE(testenv::WaitUntil(
             [&] {
                 return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
@@ -475,6 +484,149 @@ TEST_F(FolderMarkTest, ARightClickOnTheMarkedRowOfAFolderThatWentTellsWhyThenOpe
     ::chmod(gone.constData(), 0755);
 }
 
+// The folder import given while the list of its folder waits for a folder that does not answer (a
+// FUSE mount whose program is stopped) takes no look of its own beside the list's: once the bound
+// has passed, the user is told once, as the import's outcome. The folder then counts as hanging
+// for the window's commands too: the import given again is told so at once, without a further
+// look. When the mount answers again, the folder is listed, and the import dropped stays dropped.
+TEST_F(FolderMarkTest, AFolderImportOnAFolderThatDoesNotAnswerIsToldOnce)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString source = testenv::TempFolder() + QStringLiteral("Freigabe hinten");
+    const QString volume = testenv::TempFolder() + QStringLiteral("Freigabe");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(source, volume, {QStringLiteral("da"), QStringLiteral("haengt")}));
+    // Written beside the mount: the kernel keeps nothing of them that would answer in its place.
+    ASSERT_TRUE(RawPhoto(QFile::encodeName(source + QStringLiteral("/da/")), "d.jpg", 1));
+    ASSERT_TRUE(RawPhoto(QFile::encodeName(source + QStringLiteral("/haengt/")), "h.jpg", 0));
+    const QByteArray answering = QFile::encodeName(volume + QStringLiteral("/da/"));
+    const QByteArray hanging = QFile::encodeName(volume + QStringLiteral("/haengt/"));
+    const QString told =
+        QStringLiteral("Es wurde nichts importiert: Der Ordner „%1“ antwortet nicht: Das Laufwerk "
+                       "oder die Freigabe, auf der er liegt, reagiert nicht. Bitte später noch "
+                       "einmal versuchen.")
+            .arg(QString::fromUtf8(hanging.chopped(1)));
+
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.PageLeft()->SetFixed(true);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TTrace::SetErrorWindow([&](const QString &msg, const QString &, const QString &,
+                               const QString &) { FErrors << msg; });
+    OnlyVolume(main, volume + QLatin1Char('/'));
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(testmain::HandOver(main, {QString::fromUtf8(answering + "d.jpg")}));
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
+                   !main.FileTree()->Loading();
+        },
+        20000));
+    const int row = TreeRowOf(main, hanging);
+    ASSERT_GE(row, 0);
+    TJOVDLQueryFile *query = main.QueryFile();
+    // Long enough for the import to be given while the list still waits, also under a sanitizer.
+    query->SetListAnswerBoundMs(2000);
+    FErrors.clear();
+    ASSERT_TRUE(share.Stop());
+
+    // The folder import is offered with a catalogue only; its folder never answers here, so
+    // nothing of it reaches one, and its handler is run as the command runs it.
+    TAction *import = main.Command(QStringLiteral("AcTreeDirImport"));
+    ASSERT_TRUE(import && import->OnExecute);
+    ASSERT_TRUE(ClickTreeRow(main, row));
+    EXPECT_EQ(FileNameBytes(MarkedFolder(main)), hanging);
+    ASSERT_TRUE(query->ImageListQueryPending());
+    import->OnExecute(import);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !FErrors.isEmpty(); }, 20000));
+    QApplication::processEvents();
+    EXPECT_EQ(FErrors, QStringList{told});
+    EXPECT_TRUE(query->ListLookHanging(main.ShownFolder()));
+
+    // Given again, the import is told at once, with no look beside the one that hangs.
+    FErrors.clear();
+    import->OnExecute(import);
+    EXPECT_EQ(FErrors, QStringList{told});
+
+    // The mount answers again: the folder is listed, and nothing is imported nor told.
+    FErrors.clear();
+    ASSERT_TRUE(share.Continue());
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return !query->ListLookHanging(main.ShownFolder()) && !query->ImageListQueryPending() &&
+                   Listed(main).size() == 1;
+        },
+        20000));
+    QApplication::processEvents();
+    EXPECT_EQ(Listed(main), QStringList{Encoded(hanging, "h.jpg")});
+    EXPECT_EQ(FErrors, QStringList());
+    EXPECT_EQ(FQuestions.Texts, QStringList()) << "the dropped import ran";
+    EXPECT_EQ(main.Worker()->WorkerTodoCount(), 0);
+}
+
+// A folder import given while its folder's list waits for the folder's look takes no look of its
+// own beside the list's, and ends with the list when that look finds the folder gone: one box,
+// after "Es wurde nichts importiert: ".
+TEST_F(FolderMarkTest, AFolderImportThatWaitedForTheListOfAGoneFolderIsToldOnce)
+{
+    const QString volume = testenv::TempFolder() + QStringLiteral("Platte/");
+    const QByteArray base = QFile::encodeName(volume);
+    const QByteArray answering = base + "da/";
+    const QByteArray gone = base + "weg/";
+    for (const QByteArray &folder : {answering, gone})
+        ASSERT_TRUE(rawnames::MakePath(folder));
+    ASSERT_TRUE(RawPhoto(answering, "d.jpg", 1));
+    ASSERT_TRUE(RawPhoto(gone, "w.jpg", 0));
+
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.PageLeft()->SetFixed(true);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TTrace::SetErrorWindow([&](const QString &msg, const QString &, const QString &,
+                               const QString &) { FErrors << msg; });
+    OnlyVolume(main, volume);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(testmain::HandOver(main, {QString::fromUtf8(answering + "d.jpg")}));
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
+                   !main.FileTree()->Loading();
+        },
+        20000));
+    const int row = TreeRowOf(main, gone);
+    ASSERT_GE(row, 0);
+    // The looks of the list and of the window's commands wait until the test runs them.
+    TJOVDLQueryFile *query = main.QueryFile();
+    query->SetListLooksStepped();
+    main.FolderLooks()->SetMode(TFileLooks::TMode::Stepped);
+    FErrors.clear();
+    FQuestions.Expect({});
+
+    ASSERT_TRUE(ClickTreeRow(main, row));
+    ASSERT_TRUE(query->ImageListQueryPending());
+    const int looks = main.FolderLooks()->Waiting();
+    TAction *import = main.Command(QStringLiteral("AcTreeDirImport"));
+    ASSERT_TRUE(import && import->OnExecute);
+    import->OnExecute(import);
+    EXPECT_EQ(main.FolderLooks()->Waiting(), looks) << "a look beside the list's";
+    ASSERT_EQ(::unlink(rawnames::Path(gone, "w.jpg").constData()), 0);
+    ASSERT_EQ(::rmdir(gone.constData()), 0);
+    EXPECT_EQ(query->RunListLooks(), 1);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !FErrors.isEmpty(); }, 20000));
+    main.FolderLooks()->RunCycle();
+    QApplication::processEvents();
+    EXPECT_EQ(FErrors,
+              QStringList{QStringLiteral("Es wurde nichts importiert: Der Ordner „%1“ ist nicht "
+                                         "mehr vorhanden.")
+                              .arg(QString::fromUtf8(gone))});
+    EXPECT_EQ(FQuestions.Texts, QStringList());
+}
+
 } // namespace
 
 // A click on the row of a folder whose look does not answer (a mount that hangs) returns at once:
@@ -507,7 +659,7 @@ TEST_F(FolderMarkTest, AClickOnAFolderThatDoesNotAnswerHoldsNeitherTheWindowNorT
     if (HasFatalFailure())
         return;
     // The folder that answers shown first, which opens the way to both rows.
-    main.HandleParameter(QString::fromUtf8(answering + "d.jpg"));
+    EXPECT_TRUE(testmain::HandOver(main, {QString::fromUtf8(answering + "d.jpg")}));
     ASSERT_TRUE(testenv::WaitUntil(
         [&] {
             return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&

@@ -15,6 +15,7 @@
 #include "dlgJOVWorkThreadStatus.h"
 #include "files_helpers.h"
 #include "mainwin_fixture.h"
+#include "mainwin_handover.h"
 #include "screens.h"
 
 using namespace filestest;
@@ -305,7 +306,7 @@ TEST_P(MainFilesCatalogue, RefusedImportsReachTheUserWithTheirFilesAndReasons)
     ASSERT_TRUE(LoginOK(*main));
     main->ShowTreeSheet(false);
     FQuestions.Install();
-    main->HandleParameter(good);
+    EXPECT_TRUE(testmain::HandOver(*main, {good}));
     ASSERT_TRUE(testenv::WaitUntil(
         [&] { return main->FindImage().isEmpty() && main->QueryFile()->DataList()->Count() == 3; },
         20000));

@@ -36,6 +36,7 @@
 #include "dlgMain.h"
 #include "dlgTest.h"
 #include "dlgVollbild.h"
+#include "mainwin_handover.h"
 #include "mainwin_program.h"
 #include "manualclock.h"
 #include "pictures.h"
@@ -130,7 +131,7 @@ protected:
     static bool ShowFolder(TfrmMain &AMain, const QString &AFolder, int ACount,
                            const QString &APhoto = QStringLiteral("IMG_0.jpg"))
     {
-        AMain.HandleParameter(AFolder + APhoto);
+        EXPECT_TRUE(testmain::HandOver(AMain, {AFolder + APhoto}));
         TJOVDLQueryFile *query = AMain.QueryFile();
         return testenv::WaitUntil(
             [&] {
@@ -391,7 +392,7 @@ TEST_F(ViewCommandsTest, AMenuDuringTheSlideShowStopsItAndDeletesItsPhoto)
         {"another photo handed over meanwhile",
          "IMG_2.jpg",
          [&] {
-             main->HandleParameter(folder + QStringLiteral("IMG_4.jpg"));
+             EXPECT_TRUE(testmain::HandOver(*main, {folder + QStringLiteral("IMG_4.jpg")}));
              EXPECT_TRUE(testenv::WaitUntil(
                  [&] { return ActiveName(*main).endsWith(QStringLiteral("/IMG_4.jpg")); }, 20000));
          },
@@ -400,7 +401,7 @@ TEST_F(ViewCommandsTest, AMenuDuringTheSlideShowStopsItAndDeletesItsPhoto)
         {"another folder shown meanwhile",
          "IMG_3.jpg",
          [&] {
-             main->HandleParameter(other + QStringLiteral("IMG_0.jpg"));
+             EXPECT_TRUE(testmain::HandOver(*main, {other + QStringLiteral("IMG_0.jpg")}));
              EXPECT_TRUE(
                  testenv::WaitUntil([&] { return ActiveName(*main).startsWith(other); }, 20000));
          },

@@ -1,6 +1,7 @@
 // Copy, cut and paste, and delete of image files on real files in a scratch folder, through the
 // folder query's cut/copy list and the real worker. Nothing is ever overwritten: a name that is
-// taken in the target folder is asked about first.
+// taken in the target folder is asked about first. Cut and copy look at no file (a FUSE mount whose
+// program is stopped shows it); a file that went before the paste is left out and named once.
 
 #include "cJOVDLOptionen.h"
 #include "cJOVDLQueryFile.h"
@@ -10,12 +11,18 @@
 #include "claJOVLanguage.h"
 #include "claStringList.h"
 #include "languagefile.h"
+#include "stoppedmount.h"
 #include "testenv.h"
 #include "uFileCommands.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -216,8 +223,9 @@ TEST_F(FileCommandsTest, APasteLooksAtAllItsFilesInOneLookBeforeItAsks)
     TPasteFacts facts = FCommands->PasteList();
     QStringList looked;
     TJOVFileCommands::LookAtPaste(FTarget, facts, [&](const QString &APath) { looked << APath; });
-    EXPECT_EQ(looked, (QStringList{FTarget, FTarget + QStringLiteral("a.jpg"), taken.FileName,
-                                   FTarget + QStringLiteral("b.jpg")}));
+    EXPECT_EQ(looked,
+              (QStringList{FTarget, taken.FileName, FTarget + QStringLiteral("a.jpg"),
+                           taken.FileName, free.FileName, FTarget + QStringLiteral("b.jpg")}));
     EXPECT_TRUE(testenv::Dialogs().empty()) << "nothing is asked while the files are looked at";
     ASSERT_EQ(facts.Entries.size(), 2u);
     EXPECT_TRUE(facts.Entries[0].Taken);
@@ -264,6 +272,139 @@ TEST_F(FileCommandsTest, AListCutAnewWhileThePasteLookedIsKept)
     EXPECT_EQ(Read(FTarget + QStringLiteral("a.jpg")), "A");
     EXPECT_EQ(FQuery->CopyPasteCount(), 1);
     EXPECT_TRUE(FCommands->IsCut(b.FileName));
+}
+
+// Cut and copy only note the photos chosen and look at none of their files: with the photos on a
+// mount that does not answer (its program stopped), both return at once, list every photo and mark
+// the cut ones.
+TEST_F(FileCommandsTest, CutAndCopyReturnAtOnceOnAMountThatDoesNotAnswer)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString source = testenv::TempFolder() + QStringLiteral("netzquelle");
+    const QString mount = testenv::TempFolder() + QStringLiteral("netz");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(source, mount, {QStringLiteral("da"), QStringLiteral("fotos")}));
+    // Written beside the mount: the kernel has seen none of them through it, so it keeps nothing
+    // of them that would answer in the mount's place.
+    File(source + QStringLiteral("/fotos/"), QStringLiteral("a.jpg"), "A");
+    File(source + QStringLiteral("/fotos/"), QStringLiteral("b.jpg"), "B");
+    TImageCommandItems items(2);
+    for (int i = 0; i < 2; ++i) {
+        items[i].FileName =
+            mount + QStringLiteral("/fotos/") + QLatin1Char(char('a' + i)) + QStringLiteral(".jpg");
+        items[i].Identifier = QStringLiteral("id-%1").arg(i);
+    }
+    ASSERT_TRUE(share.Stop());
+
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut" : "copy");
+        // A guard against a hang only: a command that looked at a file would wait until the guard
+        // lets the mount go on, and the test would then fail instead of hanging.
+        std::mutex mutex;
+        std::condition_variable returned;
+        bool done = false;
+        bool rescued = false;
+        std::thread guard([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!returned.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+                rescued = true;
+                share.Continue();
+            }
+        });
+        const int listed = cut ? FCommands->Cut(items, false) : FCommands->Copy(items, false);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        returned.notify_all();
+        guard.join();
+        EXPECT_FALSE(rescued) << "the command waited for the mount";
+        EXPECT_EQ(listed, 2);
+        EXPECT_EQ(FQuery->CopyPasteCount(), 2);
+        EXPECT_EQ(FCommands->IsCut(items[0].FileName), cut);
+        EXPECT_EQ(FCommands->IsCut(items[1].FileName), cut);
+        if (rescued)
+            break;
+    }
+    EXPECT_TRUE(testenv::Dialogs().empty());
+}
+
+// A file deleted between the cut or copy and the paste is left out of the paste and named once,
+// in the paste's question; the rest is pasted, and no task fails for the file that went. When no
+// file is left, the user is told so, nothing is asked and the cut/copy list is emptied.
+TEST_F(FileCommandsTest, AFileThatWentSinceTheCutIsNamedOnceAndTheRestPasted)
+{
+    const struct
+    {
+        const char *Name;
+        bool Cut;
+        QStringList Files;
+        QStringList Deleted;
+        QStringList Told; // every question and message of the paste
+        QStringList Pasted;
+    } cases[] = {
+        {"one of three went before the cut's paste",
+         true,
+         {"a.jpg", "b.jpg", "c.jpg"},
+         {"b.jpg"},
+         {"Sollen die Dateien nach „%1“ eingefügt werden?\n\nDie Datei „b.jpg“ gibt es seit dem "
+          "Ausschneiden oder Kopieren nicht mehr; sie wird nicht eingefügt."},
+         {"a.jpg", "c.jpg"}},
+        {"two of three went before the copy's paste",
+         false,
+         {"a.jpg", "b.jpg", "c.jpg"},
+         {"a.jpg", "c.jpg"},
+         {"Soll die Datei nach „%1“ eingefügt werden?\n\nDie Dateien „a.jpg“, „c.jpg“ gibt es "
+          "seit dem Ausschneiden oder Kopieren nicht mehr; sie werden nicht eingefügt."},
+         {"b.jpg"}},
+        {"every file went",
+         true,
+         {"a.jpg", "b.jpg"},
+         {"a.jpg", "b.jpg"},
+         {"Es wurde nichts eingefügt: Die Dateien „a.jpg“, „b.jpg“ gibt es seit dem "
+          "Ausschneiden oder Kopieren nicht mehr."},
+         {}},
+    };
+    int done = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString from = FSource + QString::number(&c - cases) + QLatin1Char('/');
+        const QString to = FTarget + QString::number(&c - cases) + QLatin1Char('/');
+        ASSERT_TRUE(QDir().mkpath(from));
+        ASSERT_TRUE(QDir().mkpath(to));
+        TImageCommandItems items;
+        for (const QString &name : c.Files)
+            items.push_back(File(from, name, name.toUtf8()));
+        EXPECT_EQ(c.Cut ? FCommands->Cut(items, false) : FCommands->Copy(items, false),
+                  int(c.Files.size()));
+        for (const QString &name : c.Deleted)
+            ASSERT_TRUE(QFile::remove(from + name));
+
+        const size_t before = testenv::Dialogs().size();
+        testenv::ScriptAnswers({mrYes});
+        EXPECT_EQ(FCommands->Paste(to), int(c.Pasted.size()));
+        QStringList told;
+        for (size_t i = before; i < testenv::Dialogs().size(); ++i)
+            told << testenv::Dialogs()[i].Text;
+        QStringList expected;
+        for (const QString &text : c.Told)
+            expected << QString(text).replace(QStringLiteral("%1"), to);
+        EXPECT_EQ(told, expected);
+        done += int(c.Pasted.size());
+        ASSERT_TRUE(WaitDone(done));
+        for (const QString &name : c.Pasted)
+            EXPECT_EQ(Read(to + name), name.toUtf8()) << name.toStdString();
+        EXPECT_EQ(QDir(to).entryList(QDir::Files), c.Pasted);
+        EXPECT_EQ(FQuery->CopyPasteCount(), 0);
+    }
+    // Every task the pastes queued was done: none of them failed on a file that went.
+    ASSERT_EQ(FWorker->WorkerDoneCount(), done);
+    for (int i = 0; i < done; ++i) {
+        ASSERT_NE(FWorker->GetTaskDone(i), nullptr);
+        EXPECT_EQ(FWorker->GetTaskDone(i)->Return(), 0)
+            << FWorker->GetTaskDone(i)->Reason().toStdString();
+    }
 }
 
 TEST_F(FileCommandsTest, DeleteAsksFirst)

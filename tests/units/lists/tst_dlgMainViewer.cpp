@@ -14,6 +14,7 @@
 #include "claStdCtrls.h"
 #include "dlgMain.h"
 #include "dlgVollbild.h"
+#include "mainwin_handover.h"
 #include "mainwin_program.h"
 #include "screens.h"
 #include "testenv.h"
@@ -60,7 +61,7 @@ protected:
         main->SetBounds(0, 0, 1200, 800);
         main->Show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        main->HandleParameter(FFolder + QStringLiteral("IMG_0.jpg"));
+        EXPECT_TRUE(testmain::HandOver(*main, {FFolder + QStringLiteral("IMG_0.jpg")}));
         EXPECT_TRUE(testenv::WaitUntil(
             [&] {
                 return main->FindImage().isEmpty() && main->QueryFile()->DataList()->Count() == 3 &&

@@ -33,6 +33,7 @@
 #include "claStdCtrls.h"
 #include "dlgMain.h"
 #include "mainwin_fixture.h"
+#include "mainwin_handover.h"
 #include "screens.h"
 #include "testenv.h"
 
@@ -172,7 +173,7 @@ TEST_P(MainListEdits, AnImportedYearTakesItsPlaceAndTheStatusBarFollowsTheMode)
         testenv::TestDataFolder() + QStringLiteral("jpeg/camera/mei__Issue_122.jpg"), photo));
     auto main = OpenMain();
     ASSERT_TRUE(LoginOK(*main));
-    main->HandleParameter(photo);
+    EXPECT_TRUE(testmain::HandOver(*main, {photo}));
     ASSERT_TRUE(testenv::WaitUntil(
         [&] {
             return main->FindImage().isEmpty() && main->QueryFile()->DataList()->Count() == 1 &&
