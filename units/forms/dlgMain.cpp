@@ -765,7 +765,7 @@ bool IsPhotoExtension(const QString &ASuffix)
 
 void TfrmMain::OpenParameters(const QStringList &ANames, const std::vector<TPathKind> &AKinds)
 {
-    TTraceScope trace(kModul, "TfrmMain.HandleParameter",
+    TTraceScope trace(kModul, "TfrmMain.OpenParameters",
                       QLatin1Char('"') + ANames.join(QLatin1String("\" \"")) + QLatin1Char('"'));
     trace.Guard([&] {
         QString open;
