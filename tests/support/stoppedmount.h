@@ -32,8 +32,11 @@ public:
 
     // Mounts ASource (made with AFolders below it) on AMount; false when the mount did not come.
     // The first of AFolders is looked at to see the mount come: the kernel answers it from its
-    // cache for a while, so a test looks at the others.
-    bool Mount(const QString &ASource, const QString &AMount, const QStringList &AFolders)
+    // cache for a while, so a test looks at the others. With ACached false the kernel keeps no
+    // answer of the mount: after Stop every look below it waits, also at what was looked at just
+    // before.
+    bool Mount(const QString &ASource, const QString &AMount, const QStringList &AFolders,
+               bool ACached = true)
     {
         for (const QString &folder : AFolders)
             if (!QDir().mkpath(ASource + QLatin1Char('/') + folder))
@@ -41,7 +44,10 @@ public:
         if (!QDir().mkpath(AMount))
             return false;
         FFolder = AMount;
-        FProgram.start(QStringLiteral("bindfs"), {QStringLiteral("-f"), ASource, AMount});
+        QStringList arguments{QStringLiteral("-f")};
+        if (!ACached)
+            arguments << QStringLiteral("-o") << QStringLiteral("attr_timeout=0,entry_timeout=0");
+        FProgram.start(QStringLiteral("bindfs"), arguments << ASource << AMount);
         if (!FProgram.waitForStarted())
             return false;
         const QString seen = AMount + QLatin1Char('/') + AFolders.value(0);
