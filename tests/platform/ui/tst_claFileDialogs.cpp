@@ -1,6 +1,7 @@
 #include "claFileDialogs.h"
 
 #include "claDialogs.h"
+#include "claFileLook.h"
 #include "modalanswer.h"
 #include "screens.h"
 #include "stoppedmount.h"
@@ -415,5 +416,13 @@ TEST(FileDialogs, AStartFolderThatDoesNotAnswerStartsInTheHome)
         EXPECT_EQ(testenv::Dialogs().back().Path, c.path) << c.what;
     }
     EXPECT_FALSE(guard.Release()) << "a dialog waited for the stopped mount";
+    // The mount answers again: a look of the test's own, started after the dialogs' looks, tells
+    // when it has answered; theirs come back meanwhile and find nobody.
     ASSERT_TRUE(share.Continue());
+    bool answered = false;
+    TFileLooks looks;
+    looks.Start<bool>([mount] { return QFileInfo(mount + QStringLiteral("/andere")).isDir(); },
+                      [&answered](bool &AIsDir) { answered = AIsDir; });
+    ASSERT_TRUE(testenv::WaitUntil([&] { return answered; }, 10000));
+    QApplication::processEvents();
 }
