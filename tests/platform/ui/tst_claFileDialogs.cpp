@@ -18,9 +18,11 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QSettings>
 #include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -324,9 +326,9 @@ struct THomeOfTheTest
 // A dialog whose start folder lies on a FUSE mount whose program was stopped (as a share whose
 // server went away) opens while the mount keeps silent: in the user's home, with the file name the
 // caller gave, and one line that names the folder. So does a dialog without a start folder after a
-// file on the mount was chosen in a real dialog (Qt's own dialog would go back to that folder), and
-// the folder picker. A folder that answers is where the dialogs start, without a line; the seam's
-// requests carry the start the caller gave.
+// file on the mount was chosen in a real dialog (Qt's own dialog would go back to that folder, as
+// to the one its settings file names), and the folder picker. A folder that answers is where the
+// dialogs start, without a line; the seam's requests carry the start the caller gave.
 TEST(FileDialogs, AStartFolderThatDoesNotAnswerStartsInTheHome)
 {
     if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
@@ -364,6 +366,13 @@ TEST(FileDialogs, AStartFolderThatDoesNotAnswerStartsInTheHome)
         open.SetOptions(ofFileMustExist);
         ASSERT_TRUE(open.Execute());
         EXPECT_EQ(open.FileName(), onShare);
+    }
+
+    // Another program's dialog of the same user showed the share last: Qt's settings file names it.
+    {
+        QSettings qts(QSettings::UserScope, QStringLiteral("QtProject"));
+        qts.setValue(QStringLiteral("FileDialog/lastVisited"),
+                     QUrl::fromLocalFile(mount + QStringLiteral("/bilder")).toString());
     }
 
     ASSERT_TRUE(share.Stop());
