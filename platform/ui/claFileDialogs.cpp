@@ -1,26 +1,34 @@
 #include "claFileDialogs.h"
 
 #include "claDialogs.h"
+#include "claFileLook.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLabel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -173,6 +181,163 @@ void PrepareDialog(QFileDialog &ADialog)
     QObject::connect(files, &QAbstractItemModel::dataChanged, tree, fit);
 }
 
+// ---------------------------------------------------------------- the folder a dialog starts in
+//
+// Qt's dialog looks at the folder it starts in (and, when that is missing, at the folder a dialog
+// showed last) on the main thread while it is built: a folder on a share that does not answer
+// would hold the window. So the folder is looked at on a thread before the dialog is built, and
+// the dialog is always handed a folder that answered.
+
+// The folder of the file or folder chosen last in any of these dialogs; empty before the first
+// choice. Main thread only.
+QString &LastChosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// On the look's thread: the folder a dialog shows for APath (the folder itself, or the folder of
+// a file or of a name that is not there yet), empty when neither is there.
+QString ExistingFolderOf(const QString &APath)
+{
+    const QFileInfo path(APath);
+    if (path.isDir())
+        return QDir::cleanPath(path.absoluteFilePath());
+    const QFileInfo parent(path.absolutePath());
+    if (parent.isDir())
+        return QDir::cleanPath(parent.absoluteFilePath());
+    return QString();
+}
+
+// How long the window waits for a folder's answer before it paints meanwhile: a folder that
+// answers within it (a local one answers at once) is shown as if it had been looked at here, and
+// nothing else runs before the dialog shows.
+constexpr int kAtOnceMs = 100;
+
+// Runs ALook on a thread and waits for its answer at most AWaitMs; after the first moment the
+// windows paint meanwhile, and no key or click reaches them (they come after the wait). Nothing
+// when the answer did not come in time: it is dropped when it comes later.
+std::optional<QString> QuickLook(std::function<QString()> ALook, int AWaitMs)
+{
+    std::optional<QString> answer;
+    QEventLoop wait;
+    TFileLooks looks;
+    looks.Start<QString>(
+        std::move(ALook),
+        [&answer, &wait](QString &AAnswer) {
+            answer = AAnswer;
+            wait.quit();
+        },
+        std::min(kAtOnceMs, AWaitMs));
+    if (!answer && AWaitMs > kAtOnceMs) {
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
+        bound.start(AWaitMs - kAtOnceMs);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return answer;
+}
+
+struct TStartFolder
+{
+    QString Folder; // where the dialog starts: a folder that answered, or "/"
+    QString Silent; // the folder meant first, when it did not answer in time
+};
+
+// The folder a dialog starts in: the one the caller asked for (AWanted: a folder, or a file in
+// it when AWantedIsFile), else the folder chosen last, else the user's home; one that is missing is
+// passed over. When the folder meant first does not answer in time, the dialog starts in the home
+// (or in "/" when the home does not answer either; Qt's own side bar still names the home, and
+// looks at it while the dialog is built).
+TStartFolder StartFolder(const QString &AWanted, bool AWantedIsFile = false)
+{
+    const QString home = QDir::homePath();
+    QStringList chain;
+    if (!AWanted.isEmpty())
+        chain << AWanted;
+    if (!LastChosenFolder().isEmpty())
+        chain << LastChosenFolder();
+    chain << home;
+    // How far along the chain the look has come: the folder it waits on, when it does not come
+    // back.
+    auto reached = std::make_shared<std::atomic<int>>(0);
+    const std::optional<QString> found = QuickLook(
+        [chain, reached] {
+            for (int i = 0; i < chain.size(); ++i) {
+                reached->store(i);
+                const QString folder = ExistingFolderOf(chain.at(i));
+                if (!folder.isEmpty())
+                    return folder;
+            }
+            return QStringLiteral("/");
+        },
+        TFileLooks::kQuickAnswerMs);
+    if (found)
+        return {*found, QString()};
+    const int silentAt = reached->load();
+    // The folder a file is meant to be in is named, not the file.
+    const QString silent = silentAt == 0 && !AWanted.isEmpty() && AWantedIsFile
+                               ? QFileInfo(AWanted).path()
+                               : chain.at(silentAt);
+    // The home itself kept silent: a second look at it would wait beside the first.
+    if (chain.at(silentAt) == home)
+        return {QStringLiteral("/"), silent};
+    const std::optional<QString> atHome = QuickLook(
+        [home] {
+            const QString folder = ExistingFolderOf(home);
+            return folder.isEmpty() ? QStringLiteral("/") : folder;
+        },
+        TFileLooks::kQuickAnswerMs);
+    return {atHome.value_or(QStringLiteral("/")), silent};
+}
+
+// Hands the dialog (built in AStart's folder) the name the caller gave (ANameOf: a file, or a name
+// that is not there yet; empty when the caller gave a folder), and a line below the dialog's fields
+// when the folder asked for did not answer.
+void ApplyStart(QFileDialog &ADialog, const TStartFolder &AStart, const QString &ANameOf)
+{
+    const QString name = QFileInfo(ANameOf).fileName();
+    // The start folder is the one the caller named: it holds no name of its own to select.
+    if (!name.isEmpty() && QDir::cleanPath(QFileInfo(ANameOf).absoluteFilePath()) != AStart.Folder)
+        ADialog.selectFile(QDir(AStart.Folder).filePath(name));
+    auto *grid = qobject_cast<QGridLayout *>(ADialog.layout());
+    if (AStart.Silent.isEmpty() || !grid)
+        return;
+    auto *note = new QLabel(
+        QStringLiteral("Der Ordner „%1“ antwortet nicht; gezeigt wird „%2“.")
+            .arg(QDir::toNativeSeparators(AStart.Silent), QDir::toNativeSeparators(AStart.Folder)),
+        &ADialog);
+    note->setObjectName(QStringLiteral("startFolderNote"));
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// Qt's dialog also goes, while it is built, to the folder a dialog of the process showed last, or
+// else to the one its settings file of the user names (other programs write it too), and looks at
+// it on the main thread before it goes to the folder it was given. So the settings file names no
+// folder when a dialog is built (Qt passes over an empty one) ...
+void ClearQtsLastFolder()
+{
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    settings.setValue(QStringLiteral("lastVisited"), QString());
+}
+
+// ... and a dialog that has closed forgets its folder (what it writes into the settings file when
+// it goes, too). Its chosen files are read before.
+void ForgetShownFolder(QFileDialog &ADialog)
+{
+    ADialog.setDirectory(QString());
+}
+
+// The folder a file or folder lies in, as written (nothing is looked at).
+QString FolderOfChosen(const QString &APath)
+{
+    return QDir::cleanPath(QFileInfo(APath).absolutePath());
+}
+
 // The window title a dialog shows when its caller gave none: Qt's own would be English.
 QString TitleOr(const QString &ATitle, const char *AGerman)
 {
@@ -229,7 +394,9 @@ bool TOpenDialog::Execute(QWidget *Owner)
     request.Buttons = mbOK | mbCancel;
     request.Choose = [&chosen](const QString &path) { chosen = path; };
     const int result = TDialogs::ShowModal(request, [&] {
-        QFileDialog dialog(Owner, title, start);
+        const TStartFolder folder = StartFolder(start, !FFileName.isEmpty());
+        ClearQtsLastFolder();
+        QFileDialog dialog(Owner, title, folder.Folder);
         PrepareDialog(dialog);
         dialog.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(IsSave() || !(FOptions & ofFileMustExist) ? QFileDialog::AnyFile
@@ -246,14 +413,19 @@ bool TOpenDialog::Execute(QWidget *Owner)
         }
         if (!FDefaultExt.isEmpty())
             dialog.setDefaultSuffix(FDefaultExt);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        ApplyStart(dialog, folder, FFileName.isEmpty() ? QString() : start);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        const QStringList files = dialog.selectedFiles();
+        ForgetShownFolder(dialog);
+        if (!accepted || files.isEmpty())
             return int(mrCancel);
-        chosen = dialog.selectedFiles().constFirst();
+        chosen = files.constFirst();
         return int(mrOk);
     });
     if (result != mrOk || chosen.isEmpty())
         return false;
     FFileName = WithDefaultExt(chosen, FDefaultExt);
+    LastChosenFolder() = FolderOfChosen(FFileName);
     return true;
 }
 
@@ -268,17 +440,25 @@ bool SelectDirectory(const QString &Caption, QString &Directory, QWidget *Owner)
     request.Buttons = mbOK | mbCancel;
     request.Choose = [&chosen](const QString &path) { chosen = path; };
     const int result = TDialogs::ShowModal(request, [&] {
-        QFileDialog dialog(Owner, title, Directory);
+        const TStartFolder folder = StartFolder(Directory);
+        ClearQtsLastFolder();
+        QFileDialog dialog(Owner, title, folder.Folder);
         PrepareDialog(dialog);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setFileMode(QFileDialog::Directory);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        ApplyStart(dialog, folder, QString());
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        const QStringList files = dialog.selectedFiles();
+        ForgetShownFolder(dialog);
+        if (!accepted || files.isEmpty())
             return int(mrCancel);
-        chosen = dialog.selectedFiles().constFirst();
+        chosen = files.constFirst();
         return int(mrOk);
     });
     if (result != mrOk || chosen.isEmpty())
         return false;
     Directory = chosen;
+    // The next dialog shows the chosen folder's content.
+    LastChosenFolder() = QDir::cleanPath(QDir(chosen).absolutePath());
     return true;
 }

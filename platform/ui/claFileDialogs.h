@@ -11,6 +11,14 @@
 // The save dialog asks before it overwrites an existing file when ofOverwritePrompt is set; the
 // open dialog accepts only existing files when ofFileMustExist is set.
 //
+// Where a dialog starts: in the folder the caller gave (InitialDir, the folder of FileName, the
+// picker's Directory), else in the folder of the file or folder chosen last in any of these
+// dialogs, else in the user's home; a folder that is missing is passed over. The folder is looked
+// at on a thread before the dialog is built: one that does not answer within a moment (a share
+// whose server went away) holds the window no longer; the dialog then starts in the home, keeps
+// the file name the caller gave and names the silent folder in one line. What the dialog seam's
+// request carries (Path) is the start the caller gave, looked at or not.
+//
 // Thread contract: main thread only.
 
 #include "claObject.h"

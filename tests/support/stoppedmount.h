@@ -47,8 +47,11 @@ public:
 
     // Mounts ASource (made with AFolders below it) on AMount; false when the mount did not come.
     // The first of AFolders is looked at to see the mount come: the kernel answers it from its
-    // cache for a while, so a test looks at the others.
-    bool Mount(const QString &ASource, const QString &AMount, const QStringList &AFolders)
+    // cache for a while, so a test looks at the others. With ACached false the kernel keeps no
+    // answer of the mount: after Stop every look below it waits, also at what was looked at just
+    // before.
+    bool Mount(const QString &ASource, const QString &AMount, const QStringList &AFolders,
+               bool ACached = true)
     {
         for (const QString &folder : AFolders)
             if (!QDir().mkpath(ASource + QLatin1Char('/') + folder))
@@ -56,7 +59,10 @@ public:
         if (!QDir().mkpath(AMount))
             return false;
         FFolder = AMount;
-        FProgram = Spawn({QStringLiteral("bindfs"), QStringLiteral("-f"), ASource, AMount});
+        QStringList arguments{QStringLiteral("bindfs"), QStringLiteral("-f")};
+        if (!ACached)
+            arguments << QStringLiteral("-o") << QStringLiteral("attr_timeout=0,entry_timeout=0");
+        FProgram = Spawn(arguments << ASource << AMount);
         if (FProgram == 0)
             return false;
         const QString seen = AMount + QLatin1Char('/') + AFolders.value(0);

@@ -1,8 +1,10 @@
 #include "claFileDialogs.h"
 
 #include "claDialogs.h"
+#include "claFileLook.h"
 #include "modalanswer.h"
 #include "screens.h"
+#include "stoppedmount.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -13,14 +15,23 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
+#include <QSettings>
 #include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -235,4 +246,192 @@ TEST(FileDialogs, EveryColumnIsGermanAndShowsItsTextWhole)
         }
         EXPECT_TRUE(seen) << (save ? "save" : "open");
     }
+}
+
+namespace {
+
+// Lets a stopped mount go on when the test has not come back within the bound: a dialog that
+// waits on the mount then opens after all, and the test fails instead of hanging.
+class TMountGuard
+{
+public:
+    TMountGuard(TStoppedMount &AMount, int ABoundMs)
+        : FThread([this, &AMount, ABoundMs] {
+              std::unique_lock<std::mutex> lock(FMutex);
+              if (!FReleased.wait_for(lock, std::chrono::milliseconds(ABoundMs),
+                                      [this] { return FDone; })) {
+                  FFired = true;
+                  AMount.Continue();
+              }
+          })
+    {}
+    ~TMountGuard() { Release(); }
+    TMountGuard(const TMountGuard &) = delete;
+    TMountGuard &operator=(const TMountGuard &) = delete;
+    // Ends the guard; true when it had to let the mount go on.
+    bool Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FDone = true;
+        }
+        FReleased.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+        return FFired;
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FReleased;
+    bool FDone = false;  // guarded by FMutex
+    bool FFired = false; // written by the guard's thread before it ends
+    std::thread FThread; // last: it starts once the members above are there
+};
+
+// What a file dialog showed when it had opened.
+struct TShown
+{
+    bool Opened = false;
+    QString Folder; // the folder it lists
+    QString Name;   // the file name field
+    QString Note;   // the line below the fields, "" when there is none
+};
+
+// Answers the next dialog from inside its modal loop: records what it shows, then cancels it.
+void RecordNextDialog(TShown &AShown)
+{
+    modaltest::AnswerNextModal([&AShown](QWidget *window) {
+        auto *dialog = qobject_cast<QFileDialog *>(window);
+        ASSERT_NE(dialog, nullptr);
+        AShown.Opened = true;
+        AShown.Folder = dialog->directory().absolutePath();
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            AShown.Name = edit->text();
+        if (auto *note = dialog->findChild<QLabel *>(QStringLiteral("startFolderNote")))
+            AShown.Note = note->text();
+    });
+}
+
+// The user's home for the rest of the test: a folder of the test's own.
+struct THomeOfTheTest
+{
+    QByteArray Before = qgetenv("HOME");
+    explicit THomeOfTheTest(const QString &AHome) { qputenv("HOME", AHome.toLocal8Bit()); }
+    ~THomeOfTheTest() { qputenv("HOME", Before); }
+};
+
+} // namespace
+
+// A dialog whose start folder lies on a FUSE mount whose program was stopped (as a share whose
+// server went away) opens while the mount keeps silent: in the user's home, with the file name the
+// caller gave, and one line that names the folder. So does a dialog without a start folder after a
+// file on the mount was chosen in a real dialog (Qt's own dialog would go back to that folder, as
+// to the one its settings file names), and the folder picker. A folder that answers is where the
+// dialogs start, without a line; the seam's requests carry the start the caller gave.
+TEST(FileDialogs, AStartFolderThatDoesNotAnswerStartsInTheHome)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString home = testenv::TempFolder() + QStringLiteral("heim");
+    const QString normal = testenv::TempFolder() + QStringLiteral("bilder");
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(QDir().mkpath(normal));
+    const THomeOfTheTest homeOfTheTest(home);
+    const QString source = testenv::TempFolder() + QStringLiteral("quelle");
+    const QString mount = testenv::TempFolder() + QStringLiteral("netz");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(
+        source, mount, {QStringLiteral("da"), QStringLiteral("bilder"), QStringLiteral("andere")},
+        false));
+    QFile picture(source + QStringLiteral("/bilder/bild.jpg"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("kein echtes Bild");
+    picture.close();
+    const QString onShare = mount + QStringLiteral("/bilder/bild.jpg");
+    testenv::ShowModalWindows();
+
+    // A picture on the share is chosen while it answers.
+    {
+        modaltest::AnswerNextModal([&](QWidget *window) {
+            auto *dialog = qobject_cast<QFileDialog *>(window);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->directory().absolutePath(), mount + QStringLiteral("/bilder"));
+            dialog->selectFile(onShare);
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, as OK does
+        });
+        TOpenDialog open;
+        open.SetFilter(QStringLiteral("Bilder|*.jpg"));
+        open.SetInitialDir(mount + QStringLiteral("/bilder"));
+        open.SetOptions(ofFileMustExist);
+        ASSERT_TRUE(open.Execute());
+        EXPECT_EQ(open.FileName(), onShare);
+    }
+
+    // Another program's dialog of the same user showed the share last: Qt's settings file names it.
+    {
+        QSettings qts(QSettings::UserScope, QStringLiteral("QtProject"));
+        qts.setValue(QStringLiteral("FileDialog/lastVisited"),
+                     QUrl::fromLocalFile(mount + QStringLiteral("/bilder")).toString());
+    }
+
+    ASSERT_TRUE(share.Stop());
+    const auto noteOf = [&](const QString &AFolder) {
+        return QStringLiteral("Der Ordner „%1“ antwortet nicht; gezeigt wird „%2“.")
+            .arg(AFolder, home);
+    };
+    struct Case
+    {
+        const char *what;
+        bool folderPicker;
+        QString initialDir, fileName; // the folder picker: its folder in initialDir
+        QString folder, name, note;   // what the dialog shows
+        QString path;                 // the start the seam's request carries
+    };
+    // The dialog without a start folder comes first: Qt's own dialog goes back to the folder it
+    // showed last, which the later cases change.
+    const Case cases[] = {
+        {"no start folder after a pick on the share", false, QString(), QString(), home, QString(),
+         noteOf(mount + QStringLiteral("/bilder")), QString()},
+        {"start folder on the share", false, mount + QStringLiteral("/andere"),
+         QStringLiteral("neu.jpg"), home, QStringLiteral("neu.jpg"),
+         noteOf(mount + QStringLiteral("/andere")), mount + QStringLiteral("/andere/neu.jpg")},
+        {"folder picker on the share", true, mount + QStringLiteral("/da"), QString(), home,
+         QString(), noteOf(mount + QStringLiteral("/da")), mount + QStringLiteral("/da")},
+        {"start folder that answers", false, normal, QStringLiteral("neu.jpg"), normal,
+         QStringLiteral("neu.jpg"), QString(), normal + QStringLiteral("/neu.jpg")},
+        {"folder picker that answers", true, normal, QString(), normal, QString(), QString(),
+         normal},
+    };
+    TMountGuard guard(share, 15000);
+    for (const Case &c : cases) {
+        TShown shown;
+        RecordNextDialog(shown);
+        if (c.folderPicker) {
+            QString folder = c.initialDir;
+            EXPECT_FALSE(SelectDirectory(QString(), folder)) << c.what;
+        } else {
+            TOpenDialog open;
+            open.SetFilter(QStringLiteral("Bilder|*.jpg"));
+            open.SetInitialDir(c.initialDir);
+            open.SetFileName(c.fileName);
+            EXPECT_FALSE(open.Execute()) << c.what;
+        }
+        EXPECT_TRUE(shown.Opened) << c.what;
+        EXPECT_EQ(shown.Folder, c.folder) << c.what;
+        EXPECT_EQ(shown.Name, c.name) << c.what;
+        EXPECT_EQ(shown.Note, c.note) << c.what;
+        ASSERT_FALSE(testenv::Dialogs().empty());
+        EXPECT_EQ(testenv::Dialogs().back().Path, c.path) << c.what;
+    }
+    EXPECT_FALSE(guard.Release()) << "a dialog waited for the stopped mount";
+    // The mount answers again: a look of the test's own, started after the dialogs' looks, tells
+    // when it has answered; theirs come back meanwhile and find nobody.
+    ASSERT_TRUE(share.Continue());
+    bool answered = false;
+    TFileLooks looks;
+    looks.Start<bool>([mount] { return QFileInfo(mount + QStringLiteral("/andere")).isDir(); },
+                      [&answered](bool &AIsDir) { answered = AIsDir; });
+    ASSERT_TRUE(testenv::WaitUntil([&] { return answered; }, 10000));
+    QApplication::processEvents();
 }
