@@ -875,7 +875,11 @@ void TJOVTreeView::ScrollToAktivItem()
     const int top = FAktivItem * kItemHeight + 2;
     const int bottom = top + kItemHeight;
     int pos = FPosition;
-    if (top < pos || bottom > pos + FImage->Height())
+    // Whole rows below it, where its sub-folders and the next folders stand, show too: a row
+    // marked at the lower edge, with rows after it, comes to the middle as well.
+    const bool rowsAfter = FAktivItem + 1 < Count();
+    const int below = rowsAfter ? kRowsShownBelow * kItemHeight : 0;
+    if (top < pos || bottom + below > pos + FImage->Height())
         pos = top - (FImage->Height() - kItemHeight) / 2;
     pos = std::clamp(pos, 0, std::max(0, FScrollbar->Max() - FScrollbar->PageSize() + 1));
     if (pos == FPosition)

@@ -184,9 +184,11 @@ private:
     void SelectItemIntern(int AIndex);
     void TreeChanceAktivItem(int AIndex);
     void UpdateScrollbar();
-    // A row marked from outside that lies outside the shown part is brought to the middle of it,
-    // so that the rows around it (its neighbours, its sub-folders) show too.
+    // A row marked from outside that lies outside the shown part, or so near its lower edge that
+    // fewer than kRowsShownBelow rows after it show, is brought to the middle of it, so that the
+    // rows around it (its neighbours, its sub-folders) show too.
     void ScrollToAktivItem();
+    static constexpr int kRowsShownBelow = 2;
     void DoOnScrollbarChange(TObject *Sender);
     void BuildBitmap();
     void PaintBitmap();

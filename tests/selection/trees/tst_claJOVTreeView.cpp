@@ -646,6 +646,25 @@ TEST(CatalogueTreeView, ANodeMarkedFromOutsideIsScrolledIntoView)
     const int before = view.Position();
     view.SetAktivItem(album[20]);
     EXPECT_EQ(view.Position(), before);
+
+    // A row that shows whole at the lower edge, or with one row after it, comes to the middle:
+    // the rows after it show too. The first and the last row leave the view where it is.
+    const int rowsShown = shown / TJOVTreeView::kItemHeight;
+    for (int fromEnd : {1, 2}) {
+        view.SetAktivItem(album[0]);
+        ASSERT_EQ(view.Position(), 0);
+        // The row index of album k is k + 1 (the root above); rows 0 .. rowsShown - 1 show whole.
+        const int row = rowsShown - fromEnd;
+        view.SetAktivItem(album[size_t(row - 1)]);
+        const int top = row * TJOVTreeView::kItemHeight + 2 - view.Position();
+        EXPECT_GE(shown - (top + TJOVTreeView::kItemHeight), 2 * TJOVTreeView::kItemHeight)
+            << "row " << fromEnd << " from the lower edge: position " << view.Position();
+        EXPECT_TRUE(rowShows());
+    }
+    view.SetAktivItem(album[39]);
+    const int atEnd = view.Position();
+    view.SetAktivItem(album[39]);
+    EXPECT_EQ(view.Position(), atEnd) << "the last row moved the view again";
 }
 
 // A tree sized while it is not on the screen draws its picture at its first paint, or when the
