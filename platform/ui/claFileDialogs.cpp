@@ -317,12 +317,15 @@ void ApplyStart(QFileDialog &ADialog, const TStartFolder &AStart, const QString 
 // Qt's dialog also goes, while it is built, to the folder a dialog of the process showed last, or
 // else to the one its settings file of the user names (other programs write it too), and looks at
 // it on the main thread before it goes to the folder it was given. So the settings file names no
-// folder when a dialog is built (Qt passes over an empty one) ...
+// folder when a dialog is built (Qt passes over an empty one). A file without the dialogs' group
+// is left as it is: Qt reads a group that is there as a whole, and one holding only this key
+// would open the dialog in its plain list instead of the detail view it shows by default ...
 void ClearQtsLastFolder()
 {
     QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
     settings.beginGroup(QStringLiteral("FileDialog"));
-    settings.setValue(QStringLiteral("lastVisited"), QString());
+    if (!settings.value(QStringLiteral("lastVisited")).toString().isEmpty())
+        settings.setValue(QStringLiteral("lastVisited"), QString());
 }
 
 // ... and a dialog that has closed forgets its folder (what it writes into the settings file when

@@ -133,9 +133,13 @@ TEST(FileDialogs, AnAnswerWithoutAPathCountsAsCancelled)
 // The dialogs as a user sees them at their first size, with Qt's German texts loaded as the
 // programs load them, over a folder with a sub-folder and a plan of 199 bytes: titled in German
 // when the caller gives no title, every column in German (titles, sizes, types, the time of a
-// change), and the size, type and date columns show their titles and texts whole.
+// change), and the size, type and date columns show their titles and texts whole. The first
+// dialog of an account whose Qt settings file holds nothing of the dialogs yet shows its detail
+// view, and so does the next one.
 TEST(FileDialogs, EveryColumnIsGermanAndShowsItsTextWhole)
 {
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+        .remove(QStringLiteral("FileDialog"));
     QTranslator german;
     ASSERT_TRUE(german.load(QStringLiteral("qtbase_de"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
@@ -174,6 +178,7 @@ TEST(FileDialogs, EveryColumnIsGermanAndShowsItsTextWhole)
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->windowTitle(),
                       save ? QStringLiteral("Speichern unter") : QStringLiteral("Öffnen"));
+            EXPECT_EQ(dialog->viewMode(), QFileDialog::Detail);
             auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
             ASSERT_NE(tree, nullptr);
             QAbstractItemModel *model = tree->model();
