@@ -490,15 +490,21 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
     ASSERT_TRUE(
         WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
         << "the tree marks no folder";
+    Screenshot(FName + QStringLiteral("_handed_over"));
 
     // Bildliste › Einfügen while the mount does not answer (right below Aktuelles Bild: the
     // empty folder offers nothing to mark).
     ASSERT_TRUE(own.Stop());
     ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
                                {QStringLiteral("Down"), QStringLiteral("Return")}));
-    // The window is live: a right-click on the tree's first row (the user's own files, not on
-    // the mount) marks it and opens its menu.
-    ASSERT_TRUE(Click(QPoint(tree.left() + 60, tree.top() + 11), 3));
+    // The window is live: a right-click on the row two above the shown folder marks it and opens
+    // its menu. The mount is a volume of its own, so that row is the last folder of "/" (a system
+    // folder every account may list: /work, /var), just above the mount's volume row. The tree's
+    // first row is not used, as what shows there depends on how far the tree is scrolled (with
+    // the home deep below /tmp, a folder the user may not list, such as /root).
+    const QPoint above(shown.Left + 20, shown.Top - 2 * kTreeRow + 8);
+    ASSERT_GT(above.y() - kTreeRow / 2, tree.top()) << "the rows above the shown one are hidden";
+    ASSERT_TRUE(Click(above, 3));
     const quint64 menu = WaitForBox(*program, window, 10000);
     Screenshot(FName + QStringLiteral("_menu_while_stopped"));
     ASSERT_NE(menu, 0u) << "no menu while the paste waits for the mount";
@@ -548,7 +554,7 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
     ASSERT_TRUE(own.Stop());
     const QPoint beside(shown.Left + 20, shown.Top + kTreeRow + 8);
     ASSERT_TRUE(Click(beside));
-    ASSERT_TRUE(Click(QPoint(tree.left() + 60, tree.top() + 11), 3));
+    ASSERT_TRUE(Click(above, 3));
     const quint64 rowMenu = WaitForBox(*program, window, 10000);
     Screenshot(FName + QStringLiteral("_menu_while_listing_waits"));
     ASSERT_NE(rowMenu, 0u) << "no menu while the folder's list waits for the mount";

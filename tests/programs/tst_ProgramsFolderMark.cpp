@@ -425,8 +425,18 @@ TEST_F(Programs, JOVSystemTellsAFolderThatWentWhileShownAtEachCommand)
             EXPECT_LT(WaitForMark(tree, -1).Top, 0) << "the tree marks a folder";
             continue;
         }
-        EXPECT_EQ(WaitForMark(tree, marked.Top).Top, marked.Top)
+        // The tree read again may stand scrolled otherwise (a row fewer, the mark brought into
+        // view): the folder's row is known by its caption's place and width.
+        TTreeMark again;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                again = TreeMarkOf(Screenshot(), tree);
+                return again.Top >= 0 && again.Left == marked.Left &&
+                       again.TextRight == marked.TextRight;
+            },
+            20000, 250))
             << "the folder's row is not marked";
+        marked = again;
 
         // A click on the marked row.
         ASSERT_TRUE(ClickTreeRow(marked, marked.Top));
@@ -437,14 +447,17 @@ TEST_F(Programs, JOVSystemTellsAFolderThatWentWhileShownAtEachCommand)
         auto back = Make(QStringLiteral("JOVSystem"));
         ASSERT_TRUE(back->Start({normal + QStringLiteral("/n.jpg")}));
         EXPECT_TRUE(back->WaitForExit(kExitMs)) << "the later start did not end";
+        // "normal" marked from outside may move the tree again; "zu" stands right below it (the
+        // deleted folder's row went).
+        TTreeMark first;
         ASSERT_TRUE(WaitFor(
             [&] {
-                const TTreeMark now = TreeMarkOf(Screenshot(), tree);
-                return now.Top >= 0 && now.Top != marked.Top;
+                first = TreeMarkOf(Screenshot(), tree);
+                return first.Top >= 0 && first.TextRight != marked.TextRight;
             },
             20000, 250))
             << "the first folder is not marked again";
-        ASSERT_TRUE(Click(QPoint(marked.Left + 20, marked.Top + kTreeRow / 2), 3));
+        ASSERT_TRUE(Click(QPoint(first.Left + 20, first.Top + kTreeRow + kTreeRow / 2), 3));
         // The error box comes once the folder has been tried; the menu may show before it.
         box = 0;
         WaitFor(
