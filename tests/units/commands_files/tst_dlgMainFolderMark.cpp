@@ -66,6 +66,12 @@ protected:
     }
     void TearDown() override { StopProgram(); }
 
+    // Shows AMain on the one volume AVolume, its boxes' texts collected in FErrors, and hands
+    // over APhoto, the only photo of its folder: that folder, which opens the way to the rows
+    // beside it, is listed and the tree has read its levels when it returns (a fatal failure
+    // otherwise).
+    void ShowWithFolder(TfrmMain &AMain, const QString &AVolume, const QByteArray &APhoto);
+
     TQuestions FQuestions;
 };
 
@@ -84,6 +90,27 @@ QStringList Listed(TfrmMain &AMain)
 QString Encoded(const QByteArray &AFolder, const char *AName)
 {
     return QString::fromLatin1(rawnames::Path(AFolder, AName).toPercentEncoding("/"));
+}
+
+void FolderMarkTest::ShowWithFolder(TfrmMain &AMain, const QString &AVolume,
+                                    const QByteArray &APhoto)
+{
+    AMain.SetBounds(0, 0, 1200, 800);
+    AMain.PageLeft()->SetFixed(true);
+    AMain.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&AMain));
+    TTrace::SetErrorWindow([this](const QString &msg, const QString &, const QString &,
+                                  const QString &) { FErrors << msg; });
+    OnlyVolume(AMain, AVolume);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(testmain::HandOver(AMain, {QString::fromUtf8(APhoto)}));
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return !AMain.QueryFile()->ImageListQueryPending() && Listed(AMain).size() == 1 &&
+                   !AMain.FileTree()->Loading();
+        },
+        20000));
 }
 
 TEST_F(FolderMarkTest, TheTreeMarksNoFolderButTheOneTheListShows)
@@ -509,22 +536,9 @@ TEST_F(FolderMarkTest, AFolderImportOnAFolderThatDoesNotAnswerIsToldOnce)
             .arg(QString::fromUtf8(hanging.chopped(1)));
 
     TfrmMain main(&FOptions, &FLanguage);
-    main.SetBounds(0, 0, 1200, 800);
-    main.PageLeft()->SetFixed(true);
-    main.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    TTrace::SetErrorWindow([&](const QString &msg, const QString &, const QString &,
-                               const QString &) { FErrors << msg; });
-    OnlyVolume(main, volume + QLatin1Char('/'));
+    ShowWithFolder(main, volume + QLatin1Char('/'), answering + "d.jpg");
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(testmain::HandOver(main, {QString::fromUtf8(answering + "d.jpg")}));
-    ASSERT_TRUE(testenv::WaitUntil(
-        [&] {
-            return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
-                   !main.FileTree()->Loading();
-        },
-        20000));
     const int row = TreeRowOf(main, hanging);
     ASSERT_GE(row, 0);
     TJOVDLQueryFile *query = main.QueryFile();
@@ -582,22 +596,9 @@ TEST_F(FolderMarkTest, AFolderImportThatWaitedForTheListOfAGoneFolderIsToldOnce)
     ASSERT_TRUE(RawPhoto(gone, "w.jpg", 0));
 
     TfrmMain main(&FOptions, &FLanguage);
-    main.SetBounds(0, 0, 1200, 800);
-    main.PageLeft()->SetFixed(true);
-    main.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    TTrace::SetErrorWindow([&](const QString &msg, const QString &, const QString &,
-                               const QString &) { FErrors << msg; });
-    OnlyVolume(main, volume);
+    ShowWithFolder(main, volume, answering + "d.jpg");
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(testmain::HandOver(main, {QString::fromUtf8(answering + "d.jpg")}));
-    ASSERT_TRUE(testenv::WaitUntil(
-        [&] {
-            return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
-                   !main.FileTree()->Loading();
-        },
-        20000));
     const int row = TreeRowOf(main, gone);
     ASSERT_GE(row, 0);
     // The looks of the list and of the window's commands wait until the test runs them.
@@ -649,23 +650,9 @@ TEST_F(FolderMarkTest, AClickOnAFolderThatDoesNotAnswerHoldsNeitherTheWindowNorT
             .arg(QString::fromUtf8(hanging.chopped(1)));
 
     TfrmMain main(&FOptions, &FLanguage);
-    main.SetBounds(0, 0, 1200, 800);
-    main.PageLeft()->SetFixed(true);
-    main.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    TTrace::SetErrorWindow([&](const QString &msg, const QString &, const QString &,
-                               const QString &) { FErrors << msg; });
-    OnlyVolume(main, volume);
+    ShowWithFolder(main, volume, answering + "d.jpg");
     if (HasFatalFailure())
         return;
-    // The folder that answers shown first, which opens the way to both rows.
-    EXPECT_TRUE(testmain::HandOver(main, {QString::fromUtf8(answering + "d.jpg")}));
-    ASSERT_TRUE(testenv::WaitUntil(
-        [&] {
-            return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
-                   !main.FileTree()->Loading();
-        },
-        20000));
     // The looks of the folder list wait until the test runs them: a look not run hangs.
     TJOVDLQueryFile *query = main.QueryFile();
     query->SetListLooksStepped();
