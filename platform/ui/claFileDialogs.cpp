@@ -246,8 +246,8 @@ struct TStartFolder
 };
 
 // The folder a dialog starts in: the one the caller asked for (AWanted: a folder, or a file in
-// it when AWantedIsFile), else the folder chosen last, else the user's home; one that is missing is
-// passed over. When the folder meant first does not answer in time, the dialog starts in the home
+// it when AWantedIsFile), else the folder chosen last, else the folder the program was started in,
+// else the user's home; one that is missing is passed over. When the folder meant first does not answer in time, the dialog starts in the home
 // (or in "/" when the home does not answer either; Qt's own side bar still names the home, and
 // looks at it while the dialog is built).
 TStartFolder StartFolder(const QString &AWanted, bool AWantedIsFile = false)
@@ -258,6 +258,11 @@ TStartFolder StartFolder(const QString &AWanted, bool AWantedIsFile = false)
         chain << AWanted;
     if (!LastChosenFolder().isEmpty())
         chain << LastChosenFolder();
+    // The working folder as the process knows it (no look): a program started in a folder of
+    // plans opens its first dialog there.
+    const QString working = QDir::currentPath();
+    if (working != home)
+        chain << working;
     chain << home;
     // How far along the chain the look has come: the folder it waits on, when it does not come
     // back.
@@ -266,7 +271,7 @@ TStartFolder StartFolder(const QString &AWanted, bool AWantedIsFile = false)
         [chain, reached] {
             for (int i = 0; i < chain.size(); ++i) {
                 reached->store(i);
-                const QString folder = ExistingFolderOf(chain.at(i));
+                QString folder = ExistingFolderOf(chain.at(i));
                 if (!folder.isEmpty())
                     return folder;
             }
