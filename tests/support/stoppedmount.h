@@ -95,9 +95,11 @@ private:
     static pid_t Spawn(const QStringList &AArguments)
     {
         std::vector<QByteArray> bytes;
+        bytes.reserve(size_t(AArguments.size()));
         for (const QString &argument : AArguments)
             bytes.push_back(QFile::encodeName(argument));
         std::vector<char *> argv;
+        argv.reserve(bytes.size() + 1);
         for (QByteArray &argument : bytes)
             argv.push_back(argument.data());
         argv.push_back(nullptr);

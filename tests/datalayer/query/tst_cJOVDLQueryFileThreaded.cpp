@@ -264,7 +264,7 @@ int ListThreadsRunning()
 // Why a stopped FUSE mount cannot be made here; empty when it can.
 QString NoStoppedMount()
 {
-    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+    if (QString why = TStoppedMount::Usable(); !why.isEmpty())
         return why;
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
         return QStringLiteral("/dev/fuse is not available here");
