@@ -999,6 +999,12 @@ TEST_F(Programs, JOVSystemUsesAFolderOfRootsTheUserMayWriteInto)
             ExpectEnded(program, QStringLiteral("JOVSystem in root's folder the user may write "
                                                 "into: ") +
                                      c.Name);
+            // A close that comes while a task the start or the login queued still runs (slower
+            // under the sanitizers) asks first, and the answer ends the program: that question
+            // says nothing about the data folder.
+            boxes.removeIf([](const QString &ABox) {
+                return ABox.contains(QStringLiteral("Es sind noch Aufgaben offen."));
+            });
             EXPECT_EQ(boxes, QStringList());
             struct stat st
             {
