@@ -247,9 +247,9 @@ struct TStartFolder
 
 // The folder a dialog starts in: the one the caller asked for (AWanted: a folder, or a file in
 // it when AWantedIsFile), else the folder chosen last, else the folder the program was started in,
-// else the user's home; one that is missing is passed over. When the folder meant first does not answer in time, the dialog starts in the home
-// (or in "/" when the home does not answer either; Qt's own side bar still names the home, and
-// looks at it while the dialog is built).
+// else the user's home; one that is missing is passed over. When the folder meant first does not
+// answer in time, the dialog starts in the home (or in "/" when the home does not answer either;
+// Qt's own side bar still names the home, and looks at it while the dialog is built).
 TStartFolder StartFolder(const QString &AWanted, bool AWantedIsFile = false)
 {
     const QString home = QDir::homePath();
