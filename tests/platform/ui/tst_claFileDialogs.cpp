@@ -298,23 +298,32 @@ private:
 struct TShown
 {
     bool Opened = false;
-    QString Folder; // the folder it lists
-    QString Name;   // the file name field
-    QString Note;   // the line below the fields, "" when there is none
+    QString Folder;         // the folder it lists
+    QString Name;           // the file name field
+    QString Note;           // the line below the fields, "" when there is none
+    bool NoteWhole = false; // the line shows inside the dialog, all its lines high enough
 };
 
-// Answers the next dialog from inside its modal loop: records what it shows, then cancels it.
-void RecordNextDialog(TShown &AShown)
+// Answers the next dialog from inside its modal loop: records what it shows (and saves its
+// picture as APicture, when given), then cancels it.
+void RecordNextDialog(TShown &AShown, const QString &APicture = QString())
 {
-    modaltest::AnswerNextModal([&AShown](QWidget *window) {
+    modaltest::AnswerNextModal([&AShown, APicture](QWidget *window) {
         auto *dialog = qobject_cast<QFileDialog *>(window);
         ASSERT_NE(dialog, nullptr);
+        QApplication::processEvents();
         AShown.Opened = true;
         AShown.Folder = dialog->directory().absolutePath();
         if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
             AShown.Name = edit->text();
-        if (auto *note = dialog->findChild<QLabel *>(QStringLiteral("startFolderNote")))
+        if (auto *note = dialog->findChild<QLabel *>(QStringLiteral("startFolderNote"))) {
             AShown.Note = note->text();
+            const QRect place(note->mapTo(dialog, QPoint(0, 0)), note->size());
+            AShown.NoteWhole = note->isVisible() && dialog->rect().contains(place) &&
+                               note->height() >= note->heightForWidth(note->width());
+        }
+        if (!APicture.isEmpty())
+            testscreens::Save(dialog, APicture);
     });
 }
 
@@ -411,7 +420,10 @@ TEST(FileDialogs, AStartFolderThatDoesNotAnswerStartsInTheHome)
     TMountGuard guard(share, 15000);
     for (const Case &c : cases) {
         TShown shown;
-        RecordNextDialog(shown);
+        // The open dialog that keeps its file name below the line: its picture.
+        RecordNextDialog(shown, c.note.isEmpty() || c.fileName.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("TOpenDialog_silent_start_folder"));
         if (c.folderPicker) {
             QString folder = c.initialDir;
             EXPECT_FALSE(SelectDirectory(QString(), folder)) << c.what;
@@ -426,6 +438,7 @@ TEST(FileDialogs, AStartFolderThatDoesNotAnswerStartsInTheHome)
         EXPECT_EQ(shown.Folder, c.folder) << c.what;
         EXPECT_EQ(shown.Name, c.name) << c.what;
         EXPECT_EQ(shown.Note, c.note) << c.what;
+        EXPECT_EQ(shown.NoteWhole, !c.note.isEmpty()) << c.what << ": the line is cut off";
         ASSERT_FALSE(testenv::Dialogs().empty());
         EXPECT_EQ(testenv::Dialogs().back().Path, c.path) << c.what;
     }
