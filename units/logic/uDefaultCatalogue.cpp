@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -375,18 +376,27 @@ void ReportDefaultCatalogueFailure(const TDefaultCatalogueResult &AResult, TJOVL
 }
 
 TDefaultCatalogueStart::TDefaultCatalogueStart(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage)
-    : FCatalogue(AOptionen), FLanguage(ALanguage)
-{
-    FCatalogue.SetStop(&FStop);
-}
+    : FBuild(std::make_shared<TBuild>(AOptionen)), FCatalogue(FBuild->Catalogue),
+      FLanguage(ALanguage)
+{}
 
 TDefaultCatalogueStart::~TDefaultCatalogueStart()
 {
     // The token goes first, so that a build ending now hands nothing over.
     FAlive.reset();
-    FStop = true;
-    if (FThread.joinable())
+    FBuild->Stop = true;
+    if (!FThread.joinable())
+        return;
+    bool done = false;
+    {
+        std::unique_lock<std::mutex> lock(FBuild->Lock);
+        done = FBuild->Ended.wait_for(lock, std::chrono::milliseconds(kStopBoundMs),
+                                      [this] { return FBuild->Done; });
+    }
+    if (done)
         FThread.join();
+    else
+        FThread.detach(); // it holds its own FBuild, and ends when its call returns
 }
 
 bool TDefaultCatalogueStart::Start(std::function<void(const TDefaultCatalogueResult &)> AReady)
@@ -443,7 +453,7 @@ void TDefaultCatalogueStart::BoundPassed()
     if (!FBuilding || FBoundPassed)
         return;
     FBoundPassed = true;
-    FStop = true;
+    FBuild->Stop = true;
     FResult.State = TDefaultCatalogueState::dcFailed;
     FResult.Error = QStringLiteral("Das Anlegen hat nach %1 s nicht geendet: der Datenträger nimmt "
                                    "nichts mehr auf oder antwortet nicht. Bitte Platz schaffen "
@@ -465,31 +475,37 @@ void TDefaultCatalogueStart::BuildBehind(
             BoundPassed();
     });
     try {
-        FThread = MakeThread([this, alive, started, ready = std::move(AReady)]() mutable {
-            TDefaultCatalogueResult built = started;
-            FCatalogue.Build(built);
-            // Back on the main thread: entered there, as the options and the settings belong to it.
-            // The token is looked at there too, where it is dropped: nothing arrives once it is
-            // gone.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [this, alive, built, ready]() mutable {
-                    if (alive.expired())
-                        return;
-                    FThread.join();
-                    FBuilding = false;
-                    // Reported and handed over when the bound passed; the building file went.
-                    if (FBoundPassed)
-                        return;
-                    FCatalogue.Finish(built);
-                    FResult = built;
-                    if (FResult.State == TDefaultCatalogueState::dcFailed)
-                        ReportDefaultCatalogueFailure(FResult, FLanguage);
-                    if (ready)
-                        ready(FResult);
-                },
-                Qt::QueuedConnection);
-        });
+        FThread =
+            MakeThread([this, build = FBuild, alive, started, ready = std::move(AReady)]() mutable {
+                TDefaultCatalogueResult built = started;
+                build->Catalogue.Build(built);
+                // Back on the main thread: entered there, as the options and the settings belong to
+                // it. The token is looked at there too, where it is dropped: nothing arrives once
+                // it is gone.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [this, alive, built, ready]() mutable {
+                        if (alive.expired())
+                            return;
+                        FThread.join();
+                        FBuilding = false;
+                        // Reported and handed over when the bound passed; the building file went.
+                        if (FBoundPassed)
+                            return;
+                        FCatalogue.Finish(built);
+                        FResult = built;
+                        if (FResult.State == TDefaultCatalogueState::dcFailed)
+                            ReportDefaultCatalogueFailure(FResult, FLanguage);
+                        if (ready)
+                            ready(FResult);
+                    },
+                    Qt::QueuedConnection);
+                {
+                    std::lock_guard<std::mutex> lock(build->Lock);
+                    build->Done = true;
+                }
+                build->Ended.notify_all();
+            });
     } catch (const EThreadLimit &e) {
         // Nothing is being built: the user reads why, and the window offers the login as usual.
         FBuilding = false;

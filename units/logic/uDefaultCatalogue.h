@@ -31,8 +31,10 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class TJOVLanguage;
@@ -119,7 +121,8 @@ class TDefaultCatalogueStart
 public:
     TDefaultCatalogueStart(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage);
     // Stops a build still running (a start that ends early) after its current script instruction
-    // and waits for it; its result is not handed over, and the next start builds again.
+    // and waits for it, at most kStopBoundMs: a build stuck in a call that does not return is left
+    // to the process. Its result is not handed over, and the next start builds again.
     ~TDefaultCatalogueStart();
     TDefaultCatalogueStart(const TDefaultCatalogueStart &) = delete;
     TDefaultCatalogueStart &operator=(const TDefaultCatalogueStart &) = delete;
@@ -151,7 +154,25 @@ private:
     void BuildBehind(std::function<void(const TDefaultCatalogueResult &)> AReady);
     void BoundPassed();
 
-    TDefaultCatalogue FCatalogue;
+    // What the making's thread works on. That thread holds it too: a thread left to the process
+    // at the end (stuck in a call on a file system that does not answer) never uses freed memory.
+    struct TBuild
+    {
+        explicit TBuild(TJOVOptionen *AOptionen) : Catalogue(AOptionen)
+        {
+            Catalogue.SetStop(&Stop);
+        }
+        TDefaultCatalogue Catalogue;
+        std::atomic<bool> Stop{false};
+        std::mutex Lock;
+        std::condition_variable Ended;
+        bool Done = false; // the thread's work is over (under Lock)
+    };
+    // The longest the end waits for a making it stopped; past it the thread is left to the process.
+    static constexpr int kStopBoundMs = 1000;
+
+    std::shared_ptr<TBuild> FBuild;
+    TDefaultCatalogue &FCatalogue;
     TJOVLanguage *FLanguage = nullptr; // not owned
     TDefaultCatalogueResult FResult;
     bool FBuilding = false;
@@ -159,6 +180,5 @@ private:
     bool FBoundPassed = false; // the failure was reported; the late end of the making is not
     std::function<void(const TDefaultCatalogueResult &)> FReady;
     std::shared_ptr<bool> FAlive; // while it lives, a finished build or a failure is handed over
-    std::atomic<bool> FStop{false};
     std::thread FThread;
 };

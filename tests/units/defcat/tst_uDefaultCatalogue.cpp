@@ -18,6 +18,7 @@
 #include "claJOVOptionenDataJOV.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "stoppedmount.h"
 #include "testenv.h"
 #include "uDefaultCatalogue.h"
 #include "uFiles.h"
@@ -26,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -752,6 +754,91 @@ TEST_F(DefaultCatalogue, AStartEndedWhileMakingLeavesNothingAndTheNextMakesIt)
     auto next = Start();
     EXPECT_EQ(next->Result.State, TDefaultCatalogueState::dcCreated)
         << next->Result.Error.toStdString();
+}
+
+// A program closed while its catalogue is being made, with the making stuck in a call on a file
+// system that does not answer, ends all the same: the database engine looks for its libraries in
+// the working folder, which lies on a FUSE mount whose program was stopped (a share whose server
+// went away). The end waits for the making at most its bound and leaves it to the process; once
+// the mount answers, the making stops and leaves no half-made file. A child run of this program
+// does the start: the engine looks for its libraries only the first time a process uses it.
+TEST_F(DefaultCatalogue, AStartEndedWhileTheMakingHangsEndsWithinItsBound)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JOV_TEST_HANGING_MAKING"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DefaultCatalogue.DISABLED_EndWhileTheMakingHangs"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool ended = child.waitForFinished(120000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(10000);
+    }
+    const QString output = QString::fromUtf8(child.readAll());
+    ASSERT_TRUE(ended) << "the end waited for the making\n" << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    for (const QString &line : output.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("[ measured ]")))
+            std::cout << line.toStdString() << std::endl;
+}
+
+TEST_F(DefaultCatalogue, DISABLED_EndWhileTheMakingHangs)
+{
+    if (qEnvironmentVariableIsEmpty("JOV_TEST_HANGING_MAKING"))
+        GTEST_SKIP() << "only as the child run of AStartEndedWhileTheMakingHangsEndsWithinItsBound";
+    const QString working = testenv::TempFolder() + QStringLiteral("arbeit");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(testenv::TempFolder() + QStringLiteral("arbeit-quelle"), working,
+                            {QStringLiteral("ordner")}, false));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working + QStringLiteral("/ordner")));
+    struct TBack
+    {
+        TStoppedMount &Share;
+        QString Folder;
+        ~TBack()
+        {
+            Share.Continue();
+            QDir::setCurrent(Folder);
+        }
+    } back{share, before};
+
+    int ready = 0;
+    qint64 ending = 0;
+    {
+        TStart start;
+        start.Language->SetJOVOptionen(start.Options.get());
+        ASSERT_TRUE(start.Options->ReadConfig());
+        ASSERT_TRUE(start.Language->Init());
+        ASSERT_TRUE(share.Stop());
+        auto behind =
+            std::make_unique<TDefaultCatalogueStart>(start.Options.get(), start.Language.get());
+        ASSERT_TRUE(behind->Start([&](const TDefaultCatalogueResult &) { ++ready; }));
+        // The making begins once events are served, and reaches the engine soon after.
+        testenv::WaitUntil([] { return false; }, 3000);
+        QElapsedTimer end;
+        end.start();
+        behind.reset();
+        ending = end.elapsed();
+    }
+    std::cout << "[ measured ] the end with a making that hangs took " << ending << " ms"
+              << std::endl;
+    EXPECT_LT(ending, 10000) << "the end waited for the making";
+    EXPECT_GE(ending, 900) << "the making did not hang: the case shows nothing";
+    ASSERT_TRUE(share.Continue());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready, 0);
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] { return !QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")); }, 60000))
+        << "a half-made file stays";
+    EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
 }
 
 TEST_F(DefaultCatalogue, TheCatalogueMadeTakesALoginAndAnImport)
