@@ -480,16 +480,28 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
     const QRect strip(ClientGeometry(window).left() + 320, ClientGeometry(window).bottom() - 260,
                       600, 200);
     const QImage before = Screenshot().copy(strip);
+    const QRect tree = FolderTreeOf(window);
+    const TTreeMark markedBefore = TreeMarkOf(Screenshot(), tree);
     auto second = Make(QStringLiteral("JOVSystem"));
     ASSERT_TRUE(second->Start({shared}));
     EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
     ASSERT_TRUE(WaitFor([&] { return Screenshot().copy(strip) != before; }, 20000, 250))
         << "the folder was not shown";
-    const QRect tree = FolderTreeOf(window);
+    // The handed-over folder's row: a mark other than the one before (which may still be the
+    // computer's row, as the tree fills in after the window shows) that stays a second.
     TTreeMark shown;
-    ASSERT_TRUE(
-        WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
-        << "the tree marks no folder";
+    int still = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const TTreeMark now = TreeMarkOf(Screenshot(), tree);
+            still = now.Top == shown.Top && now.TextRight == shown.TextRight ? still + 1 : 0;
+            shown = now;
+            return shown.Top >= 0 &&
+                   (shown.Top != markedBefore.Top || shown.TextRight != markedBefore.TextRight) &&
+                   still >= 4;
+        },
+        20000, 250))
+        << "the tree does not mark the handed-over folder";
     Screenshot(FName + QStringLiteral("_handed_over"));
 
     // Bildliste › Einfügen while the mount does not answer (right below Aktuelles Bild: the
