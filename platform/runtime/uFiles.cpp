@@ -82,10 +82,10 @@ void SetProgramName(const QString &name)
 
 namespace {
 
-// Why the folder could not be made, after its mkdir answered AErrno: the nearest path on the way
-// that is there but is no folder (a file, a link to nothing); a folder on the way that this user
-// may not enter or not write into, with its owner (a run as root with the user's HOME leaves such
-// folders behind); or else the system's answer.
+// Why the folder could not be made, after its mkdir answered AErrno, with the way out: the nearest
+// path on the way that is there but is no folder (a file, a link to nothing or in a circle); a
+// folder on the way that this user may not enter or not write into, with its owner (a run as root
+// with the user's HOME leaves such folders behind); or else the system's answer.
 QString WhyNoFolder(const QString &AFolder, int AErrno)
 {
     for (QString path = AFolder;;) {
@@ -97,14 +97,22 @@ QString WhyNoFolder(const QString &AFolder, int AErrno)
                 if (errno == ELOOP)
                     return QStringLiteral("\"%1\" ist eine Verknüpfung, die im Kreis führt "
                                           "oder über mehr Verknüpfungen, als das System folgt; "
-                                          "an ihrem Ende steht kein Ordner.")
+                                          "an ihrem Ende steht kein Ordner. Bitte richten Sie "
+                                          "sie auf einen Ordner oder entfernen Sie sie (rm "
+                                          "\"%1\").")
                         .arg(path);
                 return QStringLiteral("\"%1\" ist eine Verknüpfung, die ins Leere zeigt "
-                                      "(\"%2\").")
+                                      "(\"%2\"). Bitte legen Sie den Ordner \"%2\" an (oder "
+                                      "binden Sie den Datenträger ein, auf dem er liegt), richten "
+                                      "Sie die Verknüpfung auf einen vorhandenen Ordner oder "
+                                      "entfernen Sie sie (rm \"%1\").")
                     .arg(path, QFile::symLinkTarget(path));
             }
             if (!S_ISDIR(st.st_mode))
-                return QStringLiteral("\"%1\" ist eine Datei, kein Ordner.").arg(path);
+                return QStringLiteral("\"%1\" ist eine Datei, kein Ordner. Bitte benennen Sie "
+                                      "sie um oder legen Sie sie an einen anderen Ort, damit "
+                                      "der Ordner angelegt werden kann.")
+                    .arg(path);
             if ((AErrno == EACCES || AErrno == EPERM) && path != AFolder) {
                 const QByteArray native = Native(path);
                 const bool enter = ::faccessat(AT_FDCWD, native.constData(), X_OK, AT_EACCESS) == 0;
