@@ -22,6 +22,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -274,33 +275,114 @@ QString PrivateFolderWhyNot(const QString &AFolder)
     return QString();
 }
 
-QString GetPrivateTempFolder()
+namespace {
+
+std::mutex gTempNoteLock;
+QString gTempNote;         // for the log, until it is taken
+QStringList gTempNotedFor; // the folders told of in this run
+
+// What another account may change on the way to the temporary folder, as the end of a clause.
+QString WayCauseText(const TTrustVerdict &AVerdict)
 {
-    QString base = qEnvironmentVariable("TMPDIR");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QStringLiteral("/tmp");
+    using F = TTrustVerdict::TFault;
+    if (AVerdict.Fault == F::FolderOfOther)
+        return QStringLiteral("der Ordner \"%1\" gehört dem Benutzer \"%2\"")
+            .arg(AVerdict.Folder, AVerdict.FolderOwnerName);
+    if (AVerdict.Fault == F::LinkOfOther)
+        return QStringLiteral("die Verknüpfung \"%1\" gehört dem Benutzer \"%2\"")
+            .arg(AVerdict.Part, AVerdict.PartOwnerName);
+    QString cause = AVerdict.Writers.Text();
+    if (cause.endsWith(QLatin1Char('.')))
+        cause.chop(1);
+    return cause.isEmpty() ? cause : cause.front().toLower() + cause.mid(1);
+}
+
+// The user's own temporary folder in ABase ("jov-<uid>/", made when missing), empty when it
+// cannot be had. The way to it is judged before anything is made or tidied there: one that
+// another account may change (AWay is then that verdict) is not used, since that account could
+// rename it and put a link in its place between two looks. AOthers is set when the folder is
+// there but is not the user's private one (another account's, a link, open to others).
+QString OwnTempFolderIn(const QString &ABase, TTrustVerdict &AWay, bool &AOthers)
+{
+    AOthers = false;
+    const QString folder =
+        IncludeTrailingPathDelimiter(ABase) + QStringLiteral("jov-%1").arg(::geteuid());
+    AWay = FolderWayVerdict(folder);
+    if (!AWay.Trusted())
+        return QString();
     {
         static std::mutex lock;
         static QStringList tidied;
         const std::lock_guard<std::mutex> guard(lock);
-        if (!tidied.contains(base)) {
-            tidied << base;
-            RemoveLeftTempFolders(base);
+        if (!tidied.contains(ABase)) {
+            tidied << ABase;
+            RemoveLeftTempFolders(ABase);
         }
     }
-    const QString folder =
-        IncludeTrailingPathDelimiter(base) + QStringLiteral("jov-%1").arg(::geteuid());
     const QByteArray native = Native(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
     if (!IsPrivateFolder(native)) {
-        // Someone else's folder, a link, or open to others: never used. This user's own data
-        // folder holds the temporary folder instead, the same one for every process of the user
-        // (their programs share what lies there, the database engine's locks among it).
-        const QString own = ForceUserDataFolder(QStringLiteral("jov-tmp"));
-        return !own.isEmpty() && IsPrivateFolder(Native(own.chopped(1))) ? own : QString();
+        AOthers = true;
+        return QString();
     }
     return IncludeTrailingPathDelimiter(folder);
+}
+
+// This user's own data folder holds the temporary folder where the usual places cannot be used,
+// the same one for every process of the user (their programs share what lies there, the database
+// engine's locks among it).
+QString DataTempFolder()
+{
+    const QString own = ForceUserDataFolder(QStringLiteral("jov-tmp"));
+    return !own.isEmpty() && IsPrivateFolder(Native(own.chopped(1))) ? own : QString();
+}
+
+} // namespace
+
+QString GetPrivateTempFolder()
+{
+    QString base = qEnvironmentVariable("TMPDIR");
+    const bool named = !base.isEmpty() && QDir::isAbsolutePath(base);
+    if (!named)
+        base = QStringLiteral("/tmp");
+    TTrustVerdict way;
+    bool others = false;
+    if (QString folder = OwnTempFolderIn(base, way, others); !folder.isEmpty())
+        return folder;
+    // Someone else's folder, a link, or open to others: never used.
+    if (others)
+        return DataTempFolder();
+    if (way.Trusted())
+        return QString();
+    // A way another account may change: the next place the user's session names, the runtime
+    // folder when it is the user's own, else the data folder; the log says why.
+    QString instead;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    TTrustVerdict runtimeWay;
+    if (QDir::isAbsolutePath(runtime) && PrivateFolderWhyNot(runtime).isEmpty())
+        instead = OwnTempFolderIn(runtime, runtimeWay, others);
+    if (instead.isEmpty())
+        instead = DataTempFolder();
+    const std::lock_guard<std::mutex> lock(gTempNoteLock);
+    if (!gTempNotedFor.contains(base)) {
+        gTempNotedFor << base;
+        gTempNote =
+            QStringLiteral("Der temporäre Ordner \"%1\"%2 wird nicht verwendet: Auf dem "
+                           "Weg zu \"%3\" kann ein anderer Benutzer \"%4\" umbenennen "
+                           "und ersetzen (%5). %6")
+                .arg(base, named ? QStringLiteral(" (TMPDIR)") : QString(), way.Way, way.Part,
+                     WayCauseText(way),
+                     instead.isEmpty() ? QStringLiteral("Es gibt keinen anderen.")
+                                       : QStringLiteral("Statt seiner dient \"%1\".").arg(instead));
+    }
+    return instead;
+}
+
+QString TakePrivateTempFolderNote()
+{
+    const std::lock_guard<std::mutex> lock(gTempNoteLock);
+    return std::exchange(gTempNote, QString());
 }
 
 namespace {

@@ -34,9 +34,16 @@ QString UserDataFolderFailureText(const QString &name, const QString &whyNot);
 QString PrivateFolderWhyNot(const QString &AFolder);
 
 // A private temporary folder of this user ($TMPDIR or /tmp + "jov-<uid>/"), mode 0700, checked to
-// be a real folder owned by the user; when the usual one is taken by someone else a fresh unique
-// folder is made instead. Empty on failure.
+// be a real folder owned by the user. The way to it is judged first, as the data folder's is:
+// where another account may change it, nothing is made there, and the user's runtime folder
+// ($XDG_RUNTIME_DIR + "jov-<uid>/", when that folder is the user's own) or else the data folder's
+// "jov-tmp/" serves instead, with a note for the log (TakePrivateTempFolderNote). When the usual
+// folder is taken by someone else (another account's, a link, open to others), the data folder's
+// "jov-tmp/" serves. Empty on failure.
 QString GetPrivateTempFolder();
+// The note on a temporary folder not used for its way (German, one sentence or two), once per run
+// and folder; empty when there is none or it was taken already. For the program's log, once open.
+QString TakePrivateTempFolderNote();
 
 // Creates the folder with its parents (mode 0700 for the ones it makes). When it cannot, whyNot
 // receives the cause in German: the path in the way that is no folder, or the system's answer.

@@ -142,6 +142,10 @@ int RunWithLogs(TApplication &app, const QStringList &args, TJOVOptionen *option
 {
     const QString data = options->AppDataFolder();
     GlobalTrace()->ErrorInitialize(data + QStringLiteral("joverror.log"));
+    // A temporary folder the start did not use for its way, before the log was open.
+    if (const QString note = TakePrivateTempFolderNote(); !note.isEmpty())
+        GlobalTrace()->ErrorWriteMessage(QStringLiteral("JOVSystem.exe"),
+                                         QStringLiteral("GetPrivateTempFolder"), note);
     GlobalTrace()->DebugStartFunction(QStringLiteral("JOVSystem.exe"), QStringLiteral("MAIN"),
                                       QStringLiteral("-"));
     const TCommandLineSwitches switches = ScanCommandLine(args);
