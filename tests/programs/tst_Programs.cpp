@@ -582,8 +582,8 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
         QString AsRoot = QString();
         // The own catalogue is entered in the settings, and no "Warnung" shows.
         bool Entered = false;
-        // Without a window: the title of the box that tells why.
-        QString Box = QStringLiteral("Information");
+        // Without a window: the title of the box that tells why (the start ends: an error box).
+        QString Box = QStringLiteral("Fehler");
     };
     const TCase cases[] = {
         {QStringLiteral("link"),
@@ -615,7 +615,7 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
         {QStringLiteral("sticky"), QStringLiteral("ln -s \"$h/st/JOVSystem.ini\" \"$d/\""), false,
          QStringLiteral("mkdir \"$h/st\" && chmod 1777 \"$h/st\" && "
                         "cp \"$1\" \"$h/st/JOVSystem.ini\" && chmod 0666 \"$h/st/JOVSystem.ini\""),
-         false, QStringLiteral("Fehler")},
+         false},
     };
     const QString delivered = ProgramFolder() + QStringLiteral("/JOVSystem.ini");
     auto read = [](const QString &AFile) {

@@ -4,6 +4,7 @@
 //
 // Pictures: build/screens/programs_<case>.png.
 
+#include "accounts.h"
 #include "programs_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <iostream>
 
 #include <pwd.h>
-#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -707,23 +707,6 @@ namespace {
 
 // ---------------------------------------------------------------- data folders as they are set up
 
-// Runs a shell command as root (the test), with $d the data folder, $h the home, $u and $g the
-// account's numbers and $1 the program folder; false (and the output) when it failed.
-bool PrepareAsRoot(const THome &AHome, const QString &ACommand, QString *AOutput)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("h"), AHome.Path());
-    env.insert(QStringLiteral("d"), AHome.DataFolder() + QStringLiteral("/JOVSystem"));
-    env.insert(QStringLiteral("u"), QString::number(AHome.Account().Uid));
-    env.insert(QStringLiteral("g"), QString::number(AHome.Account().Gid));
-    QByteArray out;
-    const int code = desk::Run(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), ACommand, QStringLiteral("sh"), ProgramFolder()}, env, &out, 30000);
-    *AOutput = QString::fromLocal8Bit(out);
-    return code == 0;
-}
-
 // The text of the program's error window ("Fehler" with its message in a field of its own), as
 // the user copies it: into the field with Tab, all of it selected and copied; empty when nothing
 // new reached the clipboard.
@@ -1167,45 +1150,7 @@ TEST_F(Programs, JOVSystemNamesTheFolderOnTheWayThatRootMade)
 
 } // namespace
 
-namespace {
-
 // ---------------------------------------------------------------- another account on the way
-
-const char *const kOtherAccountName = "jovtester-o";
-
-// A second ordinary account, another user of the same machine: a system account with a group of
-// its own, without a home or a login, made like the test's own on first use and kept for later
-// runs. Empty Name and the reason when it cannot be had.
-TAccount OtherAccount(QString *AError)
-{
-    const auto found = [] {
-        TAccount account;
-        if (const passwd *pw = ::getpwnam(kOtherAccountName)) {
-            account.Name = QString::fromLatin1(kOtherAccountName);
-            account.Uid = pw->pw_uid;
-            account.Gid = pw->pw_gid;
-        }
-        return account;
-    };
-    if (TAccount account = found(); !account.Name.isEmpty())
-        return account;
-    // Exit code 9: a parallel run has just made it.
-    const int code =
-        desk::Run(QStringLiteral("useradd"),
-                  {QStringLiteral("--system"), QStringLiteral("--user-group"),
-                   QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
-                   QStringLiteral("/nonexistent"), QStringLiteral("--shell"),
-                   QStringLiteral("/usr/sbin/nologin"), QString::fromLatin1(kOtherAccountName)},
-                  QProcessEnvironment::systemEnvironment(), nullptr, 30000);
-    TAccount account = found();
-    if (account.Name.isEmpty())
-        *AError = QStringLiteral("useradd %1 failed (exit code %2)")
-                      .arg(QString::fromLatin1(kOtherAccountName))
-                      .arg(code);
-    return account;
-}
-
-} // namespace
 
 // Another account o steers the user's data where it could: it put a settings file naming its own
 // catalogue into the user's data folder while that was open to all, or the user's link to the data
@@ -1295,8 +1240,7 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
                         "liest: Die Verknüpfung \"%2/gruppe/JOVSystem.ini\" des Benutzers \"%3\" "
                         "kann jederzeit auf eine andere Datei gerichtet werden, ihr wird nicht "
                         "gefolgt: In den Ordner \"%2/gruppe\" dürfen auch die Mitglieder der "
-                        "Gruppe \"%3\" schreiben, der außer Ihrem Benutzer weitere Benutzer "
-                        "angehören.")},
+                        "Gruppe \"%3\" schreiben, der Ihr Benutzer nicht angehört.")},
         {QStringLiteral("accesslist"),
          {QStringLiteral("mkdir -m 0777 \"$f/oconf\" && chown $o \"$f/oconf\" && "
                          "chmod 0777 \"$f/oconf\" && mkdir -m 0755 \"$f/liste\" && "
@@ -1339,35 +1283,9 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
                          .toUtf8());
         staged.close();
         ASSERT_EQ(::chmod(QFile::encodeName(staged.fileName()).constData(), 0644), 0);
-        QString out;
-        for (QString step : c.Steps) {
-            step.replace(QStringLiteral("$og"), QString::number(other.Gid))
-                .replace(QStringLiteral("$o"),
-                         QStringLiteral("%1:%2").arg(other.Uid).arg(other.Gid));
-            // The user's folder whose access list lets the other account write.
-            if (step.startsWith(QLatin1String("acl: "))) {
-                const QByteArray at = QFile::encodeName(step.mid(5).replace("$f", folder));
-                acl_t acl = ::acl_from_text(QStringLiteral("u::rwx,u:%1:rwx,g::r-x,m::rwx,o::r-x")
-                                                .arg(other.Uid)
-                                                .toLatin1());
-                ASSERT_NE(acl, nullptr);
-                EXPECT_EQ(::acl_set_file(at.constData(), ACL_TYPE_ACCESS, acl), 0) << at.data();
-                ::acl_free(acl);
-                continue;
-            }
-            if (step.startsWith(QLatin1String("o: ")))
-                step =
-                    QStringLiteral("setpriv --reuid=%1 --regid=%2 --clear-groups sh -c '%3' 2>&1")
-                        .arg(other.Uid)
-                        .arg(other.Gid)
-                        .arg(step.mid(3)
-                                 .replace(QStringLiteral("$f"), folder)
-                                 .replace(QStringLiteral("$h"), home.Path())
-                                 .replace(QStringLiteral("$d"), data));
-            ASSERT_TRUE(
-                PrepareAsRoot(home, QString(step).replace(QStringLiteral("$f"), folder), &out))
-                << step.toStdString() << ": " << out.toStdString();
-        }
+        RunSteps(home, folder, other, c.Steps);
+        if (HasFatalFailure())
+            return;
         const QByteArray plantedBefore = [&] {
             QFile f(data + QStringLiteral("/JOVSystem.ini"));
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
