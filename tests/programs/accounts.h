@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <pwd.h>
 #include <sys/acl.h>
 
@@ -101,6 +103,31 @@ inline void RunSteps(const THome &AHome, const QString &AFolder, const TAccount 
             PrepareAsRoot(AHome, QString(step).replace(QStringLiteral("$f"), AFolder), &out))
             << step.toStdString() << ": " << out.toStdString();
     }
+}
+
+// Starts the program of a case whose start is refused and waits for its "Fehler" box: keeps its
+// picture (APicture), expects its text to hold ATold (%1 the home, %2 the case's folder AFolder,
+// %3 the other account) and confirms it. Fails the test when no box came.
+inline void ExpectRefusedStart(TProgram &AProgram, const THome &AHome, const QString &AFolder,
+                               const TAccount &AOther, const QString &APicture,
+                               const QString &ATold)
+{
+    ASSERT_TRUE(AProgram.Start());
+    const quint64 box = AProgram.WaitForWindow(QStringLiteral("Fehler"), 0, kWindowMs);
+    Screenshot(APicture);
+    ASSERT_NE(box, 0u) << "no error box; the process: " << AProgram.Describe().toStdString()
+                       << "; other windows: " << AProgram.Windows().size() << "\n"
+                       << AProgram.LogTail().toStdString();
+    const QString text = BoxText(box);
+    std::cout << "[          ] " << APicture.toStdString() << ": " << text.toStdString()
+              << std::endl;
+    const QString told = QString(ATold)
+                             .replace(QStringLiteral("%1"), AHome.Path())
+                             .replace(QStringLiteral("%2"), AFolder)
+                             .replace(QStringLiteral("%3"), AOther.Name);
+    EXPECT_TRUE(text.contains(told)) << text.toStdString() << "\nexpected:\n" << told.toStdString();
+    EXPECT_TRUE(Activate(box) && Key(QStringLiteral("Return")) &&
+                WaitFor([&] { return !AProgram.Windows().contains(box); }, 10000));
 }
 
 } // namespace programs

@@ -262,22 +262,9 @@ TEST_F(Programs, JOVSystemMakesNoOwnFileInAnotherAccountsFolder)
             }
             continue;
         }
-        ASSERT_TRUE(program.Start());
-        const quint64 box = program.WaitForWindow(QStringLiteral("Fehler"), 0, kWindowMs);
-        Screenshot(FName + QLatin1Char('_') + c.Name);
-        ASSERT_NE(box, 0u) << "no error box; the process: " << program.Describe().toStdString()
-                           << "; other windows: " << program.Windows().size() << "\n"
-                           << program.LogTail().toStdString();
-        const QString text = BoxText(box);
-        std::cout << "[          ] " << c.Name.toStdString() << ": " << text.toStdString()
-                  << std::endl;
-        const QString told = QString(c.Told)
-                                 .replace(QStringLiteral("%1"), home.Path())
-                                 .replace(QStringLiteral("%2"), folder)
-                                 .replace(QStringLiteral("%3"), other.Name);
-        EXPECT_TRUE(text.contains(told)) << text.toStdString() << "\nexpected:\n"
-                                         << told.toStdString();
-        EXPECT_TRUE(Confirm(program, box));
+        ExpectRefusedStart(program, home, folder, other, FName + QLatin1Char('_') + c.Name, c.Told);
+        if (HasFatalFailure())
+            return;
         ExpectEnded(program, QStringLiteral("JOVSystem: ") + c.Name, 1);
         EXPECT_EQ(program.Windows(), QList<quint64>()) << "a window after the box";
         // The other account's folder is as it left it: nothing of the user's was made there.

@@ -1291,21 +1291,9 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
         TProgram program(home, QStringLiteral("JOVSystem"), folder + QStringLiteral("/run.log"));
-        ASSERT_TRUE(program.Start());
-        const quint64 box = program.WaitForWindow(QStringLiteral("Fehler"), 0, kWindowMs);
-        Screenshot(FName + QLatin1Char('_') + c.Name);
-        ASSERT_NE(box, 0u) << "no error box; the process: " << program.Describe().toStdString()
-                           << "; other windows: " << program.Windows().size() << "\n"
-                           << program.LogTail().toStdString();
-        const QString text = BoxText(box);
-        std::cout << "[          ] " << c.Name.toStdString() << ": " << text.toStdString()
-                  << std::endl;
-        const QString told = QString(c.Told)
-                                 .replace(QStringLiteral("%1"), home.Path())
-                                 .replace(QStringLiteral("%2"), folder)
-                                 .replace(QStringLiteral("%3"), other.Name);
-        EXPECT_TRUE(text.contains(told)) << text.toStdString();
-        EXPECT_TRUE(Confirm(program, box));
+        ExpectRefusedStart(program, home, folder, other, FName + QLatin1Char('_') + c.Name, c.Told);
+        if (HasFatalFailure())
+            return;
         ExpectEnded(program, QStringLiteral("JOVSystem with another account's part: ") + c.Name, 1);
         EXPECT_EQ(program.Windows(), QList<quint64>()) << "a window after the box";
         // Nothing was made where the other account's catalogue lies, and its file is as it put it.
