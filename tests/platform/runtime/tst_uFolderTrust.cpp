@@ -575,7 +575,7 @@ TEST(TrustVerdict, AMissingFileAndAGroupOfOthersAreToldTruly)
     link.Fault = TFault::FolderWriters;
     link.Part = QStringLiteral("/h/gruppe/l");
     link.Folder = QStringLiteral("/h/gruppe");
-    link.PartOwner = ::geteuid() == 0 ? 1 : 0;
+    link.PartOwner = ::geteuid() == kOther ? kOther - 1 : kOther;
     link.PartOwnerName = QStringLiteral("o");
     link.Last = true;
     link.Writers = others;
