@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // Files and folders: the stand-ins for the shell folders, the temporary folder, file copy, move and
 // age, the user name and GUIDs. Folder results always end with "/".
 
@@ -44,13 +46,24 @@ bool ForceDirectories(const QString &folder, QString *whyNot = nullptr);
 
 // Copies a file and gives the copy the source's modification time. With failIfExists an existing
 // target is never touched. A failed copy leaves no partial target (uFileSave.h: partial files).
-// errorText receives the reason in German.
+// A copy is whole or fails: a source that another program changes while it is copied (it ends
+// before the size it had when opened, goes on after it, gets other times, or another file takes
+// its name) fails the copy, which is dropped. errorText receives the reason in German.
 bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists,
                       QString *errorText = nullptr);
-// Moves a file without ever replacing an existing target (across file systems: copy, then delete).
-// A symbolic link is moved as a link that shows the same file from its new folder (a relative
-// link text is rewritten). errorText receives the reason in German.
+// Moves a file without ever replacing an existing target (across file systems: a whole copy as
+// above, then the source is deleted, only when it is still the very file that was copied as it was
+// copied; otherwise the copy goes and the source stays). A symbolic link is moved as a link that
+// shows the same file from its new folder (a relative link text is rewritten). errorText receives
+// the reason in German.
 bool MoveFileNoReplace(const QString &source, const QString &target, QString *errorText = nullptr);
+// Tests: FirstBlockCopied runs once the first block of a copy's source is written to the copy
+// (it gets the source's name, and may change the source as another program would).
+struct TCopySeam
+{
+    std::function<void(const QString &ASource)> FirstBlockCopied;
+};
+void SetCopySeam(TCopySeam ASeam);
 // Modification time of a file; false when it does not exist.
 // Every path below reaches the system as the bytes it stands for (FileNameBytes), so that a folder
 // or file whose name is not UTF-8 is reached as itself and never as the file its lossy reading
