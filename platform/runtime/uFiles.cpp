@@ -313,6 +313,13 @@ QString GrewText()
                           "gelesen");
 }
 
+// Told of a file that ends before the size it had when it was opened.
+QString ShrankText()
+{
+    return QStringLiteral("Die Datei wird kürzer, während sie gelesen wird; sie wird nicht "
+                          "gelesen");
+}
+
 // Reads up to ALength bytes of AFd into ABuffer (interrupted calls are repeated): the count read,
 // less only at the file's end, or -1 with errno set.
 qint64 ReadUpTo(int AFd, char *ABuffer, qint64 ALength)
@@ -675,39 +682,114 @@ bool DirectoryExists(const QString &folder)
     return PathKind(folder) == TPathKind::Folder;
 }
 
-int ReadWholeFile(const QString &fileName, QByteArray &data, QString *AWhyNot)
+QString FileSizeText(qint64 ABytes)
+{
+    constexpr qint64 kMB = qint64(1) << 20;
+    if (ABytes < 1024 * kMB)
+        return QStringLiteral("%1 MB").arg((ABytes + kMB - 1) / kMB);
+    return QStringLiteral("%1 GB").arg(QString::number(double(ABytes) / double(1024 * kMB), 'f', 1)
+                                           .replace(QLatin1Char('.'), QLatin1Char(',')));
+}
+
+QString PhotoFileTooLargeText(qint64 ASize, qint64 AMaxSize)
+{
+    return QStringLiteral("Die Datei ist %1 groß; das Programm liest Fotodateien bis %2, größere "
+                          "schreibt keine Kamera")
+        .arg(FileSizeText(ASize), FileSizeText(AMaxSize));
+}
+
+namespace {
+
+// The first block a file is read in when its content may end before the file does: every camera
+// photo is read whole in one block, as large as the file and no larger.
+constexpr qint64 kFirstBlock = qint64(16) << 20;
+
+// Reads the block [AData.size(), AUpTo) of AFd behind what AData holds: 0, or the errno and the
+// reason of a failed read or of a file that ends before AUpTo.
+int ReadBlock(int AFd, QByteArray &AData, qint64 AUpTo, QString &AWhy)
+{
+    const qint64 have = AData.size();
+    try {
+        AData.resize(qsizetype(AUpTo));
+    } catch (const std::bad_alloc &) {
+        AWhy = ClauseOf(ENOMEM);
+        return ENOMEM;
+    }
+    const qint64 got = ReadUpTo(AFd, AData.data() + have, AUpTo - have);
+    if (got < 0) {
+        const int err = errno;
+        AWhy = ClauseOf(err);
+        return err;
+    }
+    // Another program writes it: what is there is part of no whole file.
+    if (got < AUpTo - have) {
+        AWhy = ShrankText();
+        return ENODATA;
+    }
+    return 0;
+}
+
+} // namespace
+
+int ReadFileContent(const QString &fileName, QByteArray &data, qint64 AMaxSize,
+                    const TContentEnd &AContentEnd, QString *AWhyNot, struct stat *AOpened)
 {
     data.clear();
-    const auto fail = [&](int AErrno, const QString &AWhy) {
+    QString why;
+    const auto fail = [&](int AErrno) {
         data.clear();
         if (AWhyNot)
-            *AWhyNot = AWhy;
+            *AWhyNot = why;
         return AErrno;
     };
     struct stat st
     {
     };
     int err = 0;
-    QString why;
     const int fd = OpenToRead(fileName, st, err, why);
     if (fd < 0)
-        return fail(err, why);
+        return fail(err);
+    if (AOpened)
+        *AOpened = st;
     const qint64 size = qint64(st.st_size);
-    try {
-        data.resize(qsizetype(size));
-    } catch (const std::bad_alloc &) {
+    if (!AContentEnd && size > AMaxSize) {
         ::close(fd);
-        return fail(ENOMEM, ClauseOf(ENOMEM));
+        why = PhotoFileTooLargeText(size, AMaxSize);
+        return fail(EFBIG);
     }
-    const qint64 got = ReadUpTo(fd, data.data(), size);
-    err = got < 0 ? errno : CheckAtEnd(fd);
+    // Never more than the file had when it was opened, and never more than the bound.
+    const qint64 last = std::min(size, AMaxSize);
+    qint64 block = AContentEnd ? std::min(last, kFirstBlock) : size;
+    for (;;) {
+        if ((err = ReadBlock(fd, data, block, why)) != 0)
+            break;
+        if (block == size) {
+            err = CheckAtEnd(fd);
+            why = err == EFBIG ? GrewText() : ClauseOf(err);
+            break;
+        }
+        // Where the content ends within what is read; the rest of the file is never read.
+        if (const qint64 end = AContentEnd(data); end >= 0) {
+            data.truncate(qsizetype(std::min(end, block)));
+            // The block may have been far larger than the content (a photo made huge).
+            if (data.capacity() > 2 * data.size())
+                data.squeeze();
+            break;
+        }
+        if (block == last) {
+            err = EFBIG;
+            why = PhotoFileTooLargeText(size, AMaxSize);
+            break;
+        }
+        block = std::min(last, 2 * block);
+    }
     ::close(fd);
-    if (err == EFBIG)
-        return fail(err, GrewText());
-    if (err != 0)
-        return fail(err, ClauseOf(err));
-    data.truncate(qsizetype(got)); // it shrank meanwhile: what is there
-    return 0;
+    return err == 0 ? 0 : fail(err);
+}
+
+int ReadWholeFile(const QString &fileName, QByteArray &data, qint64 AMaxSize, QString *AWhyNot)
+{
+    return ReadFileContent(fileName, data, AMaxSize, TContentEnd(), AWhyNot);
 }
 
 EFileReadError::EFileReadError(const QString &AFileName, int AErrno, const QString &AReason)

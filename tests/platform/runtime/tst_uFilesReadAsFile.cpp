@@ -154,7 +154,7 @@ TEST(PhotoReadAsFile, OnlyARegularFileIsReadWholeAndNothingWaits)
         const TMemoryBound memory;
         QByteArray data("left from before");
         QString why;
-        const int err = ReadWholeFile(name, data, &why);
+        const int err = ReadWholeFile(name, data, 1 << 20, &why);
         EXPECT_NE(err, EINTR) << "the read waited";
         EXPECT_EQ(why.toStdString(), k.Reason);
         if (*k.Reason == 0) {
@@ -230,7 +230,7 @@ TEST(PhotoReadAsFile, AFileThatGrowsWhileReadIsRefused)
     QString readWhy;
     QByteArray data;
     for (int i = 0; i < kTries && readErr == 0; ++i)
-        readErr = ReadWholeFile(name, data, &readWhy);
+        readErr = ReadWholeFile(name, data, 64 << 20, &readWhy);
     bool copied = true;
     QString copyWhy;
     for (int i = 0; i < kTries && copied; ++i) {
