@@ -6,6 +6,7 @@
 #include "claZQDataContainer.h"
 #include "claZQExif.h"
 #include "uFiles.h"
+#include "uJPEGFile.h"
 #include "uJPEGPixelPool.h"
 #include "uZQCRC32.h"
 
@@ -337,7 +338,7 @@ void TJOVDLDataCacheThreadFile::PostFull(const QString &AFileName, const QString
                 QByteArray bytes;
                 QString why;
                 ++FReadsBegun;
-                if (const int err = ReadWholeFile(full->FileName, bytes, &why))
+                if (const int err = ReadJPEGFile(full->FileName, bytes, &why))
                     throw EFileReadError(full->FileName, err, why);
                 MakeFullThumbnail(bytes, height, full->Thumb, cancel.get());
                 full->Bytes = EncodeJPEG(full->Thumb, cJPEGQuality);

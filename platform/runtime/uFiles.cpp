@@ -403,6 +403,13 @@ QString GrewText()
                           "gelesen");
 }
 
+// Told of a file that ends before the size it had when it was opened.
+QString ShrankText()
+{
+    return QStringLiteral("Die Datei wird kürzer, während sie gelesen wird; sie wird nicht "
+                          "gelesen");
+}
+
 // Reads up to ALength bytes of AFd into ABuffer (interrupted calls are repeated): the count read,
 // less only at the file's end, or -1 with errno set.
 qint64 ReadUpTo(int AFd, char *ABuffer, qint64 ALength)
@@ -451,44 +458,109 @@ int OpenToRead(const QString &AFileName, struct stat &AStat, int &AErrno, QStrin
     return fd;
 }
 
+// What became of a source while it was copied.
+enum class TSourceChange { None, Shrank, Grew, Written, Replaced };
+
+TCopySeam gCopySeam;
+
 // Copies the ALength bytes of AIn to AOut and checks that nothing follows them: 0 when all is
-// written, EFBIG when the source grew meanwhile, otherwise the errno of the read or write that
-// failed.
-int CopyDescriptor(int AIn, int AOut, qint64 ALength)
+// written, otherwise the errno of the read or write that failed. A source that ends before
+// ALength bytes (it shrank) or goes on after them (it grew) sets AChange: what was copied is
+// then no whole copy of anything.
+int CopyDescriptor(int AIn, int AOut, qint64 ALength, const QString &ASource,
+                   TSourceChange &AChange)
 {
     char buf[1 << 16];
     qint64 left = ALength;
+    bool first = true;
     while (left > 0) {
         const qint64 n = ReadUpTo(AIn, buf, std::min<qint64>(left, qint64(sizeof(buf))));
         if (n < 0)
             return errno;
-        if (n == 0)
-            return 0; // it shrank: what is there is copied
+        if (n == 0) {
+            AChange = TSourceChange::Shrank;
+            return 0;
+        }
         if (const int err = WriteAll(AOut, QByteArray::fromRawData(buf, qsizetype(n))))
             return err;
         left -= n;
+        if (first && gCopySeam.FirstBlockCopied)
+            gCopySeam.FirstBlockCopied(ASource);
+        first = false;
     }
-    return CheckAtEnd(AIn);
+    const int end = CheckAtEnd(AIn);
+    if (end != EFBIG)
+        return end;
+    AChange = TSourceChange::Grew;
+    return 0;
 }
 
-} // namespace
+bool SameTime(const struct timespec &A, const struct timespec &B)
+{
+    return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
+}
 
-bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists,
-                      QString *errorText)
+// Whether the name still leads to the file that was opened and copied, with the size and the
+// times it had when it was opened. Another program that wrote it meanwhile (in place, or by
+// putting a new file under its name) changed one of them.
+TSourceChange SourceChange(const QString &ASource, const struct stat &AOpened)
+{
+    struct stat now
+    {
+    };
+    if (::stat(Native(ASource).constData(), &now) != 0 || now.st_dev != AOpened.st_dev ||
+        now.st_ino != AOpened.st_ino)
+        return TSourceChange::Replaced;
+    if (now.st_size < AOpened.st_size)
+        return TSourceChange::Shrank;
+    if (now.st_size > AOpened.st_size)
+        return TSourceChange::Grew;
+    if (!SameTime(now.st_mtim, AOpened.st_mtim) || !SameTime(now.st_ctim, AOpened.st_ctim))
+        return TSourceChange::Written;
+    return TSourceChange::None;
+}
+
+// Told of a copy whose source another program changed while it was read: the copy is no copy of
+// anything and was dropped.
+QString ChangedText(TSourceChange AChange)
+{
+    QString what;
+    switch (AChange) {
+    case TSourceChange::Shrank:
+        what = QStringLiteral("Die Datei wurde kürzer");
+        break;
+    case TSourceChange::Grew:
+        what = QStringLiteral("Die Datei wurde länger");
+        break;
+    case TSourceChange::Written:
+        what = QStringLiteral("Die Datei wurde geändert");
+        break;
+    case TSourceChange::Replaced:
+    case TSourceChange::None:
+        what = QStringLiteral("Die Datei wurde ersetzt, umbenannt oder gelöscht");
+        break;
+    }
+    return what + QStringLiteral(", während sie kopiert wurde: Ein anderes Programm arbeitet mit "
+                                 "ihr. Die Kopie wurde verworfen, an ihrem Platz wurde nichts "
+                                 "gelöscht. Bitte versuchen Sie es noch einmal, wenn das andere "
+                                 "Programm fertig ist.");
+}
+
+// CopyFileKeepTime; ACopied receives what fstat told of the source when it was opened (a move
+// deletes that very file next, and only that).
+bool CopyWhole(const QString &source, const QString &target, bool failIfExists, QString *errorText,
+               struct stat &ACopied)
 {
     auto fail = [&](int err) {
         if (errorText)
-            *errorText = err == EFBIG ? GrewText() + QLatin1Char('.') : FileErrorText(err);
+            *errorText = FileErrorText(err);
         return false;
     };
     // Only a regular file is copied; a named pipe or device under the source's name never hangs
     // the copy.
-    struct stat st
-    {
-    };
     int openErr = 0;
     QString why;
-    const int in = OpenToRead(source, st, openErr, why);
+    const int in = OpenToRead(source, ACopied, openErr, why);
     if (in < 0) {
         if (errorText)
             *errorText = why + QLatin1Char('.');
@@ -498,33 +570,57 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
     // whole: a failed copy never leaves a partial target, "fail if exists" is decided atomically,
     // and a target name of any allowed length can be copied.
     QString part;
-    const int out = CreatePartFile(ExtractFilePath(target), part, int(st.st_mode & 0777));
+    const int out = CreatePartFile(ExtractFilePath(target), part, int(ACopied.st_mode & 0777));
     if (out < 0) {
         const int err = errno;
         ::close(in);
         return fail(err);
     }
-    int err = CopyDescriptor(in, out, qint64(st.st_size));
-    ::close(in);
-    if (err == 0) {
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    TSourceChange change = TSourceChange::None;
+    int err = CopyDescriptor(in, out, qint64(ACopied.st_size), source, change);
+    if (err == 0 && change == TSourceChange::None) {
+        const struct timespec times[2] = {ACopied.st_atim, ACopied.st_mtim};
         ::futimens(out, times);
         // A move deletes the source next: the copy must be on the disk first.
         err = SyncFd(out);
     }
     if (::close(out) != 0 && err == 0)
         err = errno;
-    if (err == 0) {
+    // Judged after the wait for the disk: a change made while the copy was written out counts
+    // too.
+    if (err == 0 && change == TSourceChange::None)
+        change = SourceChange(source, ACopied);
+    ::close(in);
+    if (err == 0 && change == TSourceChange::None) {
         if (failIfExists)
             err = RenameNoReplace(part, target);
         else if (::rename(Native(part).constData(), Native(target).constData()) != 0)
             err = errno;
     }
-    if (err != 0) {
-        ::unlink(Native(part).constData());
+    if (err == 0 && change == TSourceChange::None)
+        return true;
+    ::unlink(Native(part).constData());
+    if (err != 0)
         return fail(err);
-    }
-    return true;
+    if (errorText)
+        *errorText = ChangedText(change);
+    return false;
+}
+
+} // namespace
+
+void SetCopySeam(TCopySeam ASeam)
+{
+    gCopySeam = std::move(ASeam);
+}
+
+bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists,
+                      QString *errorText)
+{
+    struct stat copied
+    {
+    };
+    return CopyWhole(source, target, failIfExists, errorText, copied);
 }
 
 namespace {
@@ -605,9 +701,20 @@ bool MoveFileNoReplace(const QString &source, const QString &target, QString *er
         return true;
     if (err != EXDEV && err != EOPNOTSUPP)
         return fail(err);
-    // Another file system: copy (never replacing), then delete the source.
-    if (!CopyFileKeepTime(source, target, true, errorText))
+    // Another file system: copy (never replacing), then delete the source: only the very file
+    // that was copied, as it was copied. One that another program wrote or put in its place
+    // meanwhile stays, and the copy goes.
+    struct stat copied
+    {
+    };
+    if (!CopyWhole(source, target, true, errorText, copied))
         return false;
+    if (const TSourceChange change = SourceChange(source, copied); change != TSourceChange::None) {
+        ::unlink(dst.constData());
+        if (errorText)
+            *errorText = ChangedText(change);
+        return false;
+    }
     if (::unlink(src.constData()) != 0) {
         const int err2 = errno;
         ::unlink(dst.constData());
@@ -665,39 +772,114 @@ bool DirectoryExists(const QString &folder)
     return PathKind(folder) == TPathKind::Folder;
 }
 
-int ReadWholeFile(const QString &fileName, QByteArray &data, QString *AWhyNot)
+QString FileSizeText(qint64 ABytes)
+{
+    constexpr qint64 kMB = qint64(1) << 20;
+    if (ABytes < 1024 * kMB)
+        return QStringLiteral("%1 MB").arg((ABytes + kMB - 1) / kMB);
+    return QStringLiteral("%1 GB").arg(QString::number(double(ABytes) / double(1024 * kMB), 'f', 1)
+                                           .replace(QLatin1Char('.'), QLatin1Char(',')));
+}
+
+QString PhotoFileTooLargeText(qint64 ASize, qint64 AMaxSize)
+{
+    return QStringLiteral("Die Datei ist %1 groß; das Programm liest Fotodateien bis %2, größere "
+                          "schreibt keine Kamera")
+        .arg(FileSizeText(ASize), FileSizeText(AMaxSize));
+}
+
+namespace {
+
+// The first block a file is read in when its content may end before the file does: every camera
+// photo is read whole in one block, as large as the file and no larger.
+constexpr qint64 kFirstBlock = qint64(16) << 20;
+
+// Reads the block [AData.size(), AUpTo) of AFd behind what AData holds: 0, or the errno and the
+// reason of a failed read or of a file that ends before AUpTo.
+int ReadBlock(int AFd, QByteArray &AData, qint64 AUpTo, QString &AWhy)
+{
+    const qint64 have = AData.size();
+    try {
+        AData.resize(qsizetype(AUpTo));
+    } catch (const std::bad_alloc &) {
+        AWhy = ClauseOf(ENOMEM);
+        return ENOMEM;
+    }
+    const qint64 got = ReadUpTo(AFd, AData.data() + have, AUpTo - have);
+    if (got < 0) {
+        const int err = errno;
+        AWhy = ClauseOf(err);
+        return err;
+    }
+    // Another program writes it: what is there is part of no whole file.
+    if (got < AUpTo - have) {
+        AWhy = ShrankText();
+        return ENODATA;
+    }
+    return 0;
+}
+
+} // namespace
+
+int ReadFileContent(const QString &fileName, QByteArray &data, qint64 AMaxSize,
+                    const TContentEnd &AContentEnd, QString *AWhyNot, struct stat *AOpened)
 {
     data.clear();
-    const auto fail = [&](int AErrno, const QString &AWhy) {
+    QString why;
+    const auto fail = [&](int AErrno) {
         data.clear();
         if (AWhyNot)
-            *AWhyNot = AWhy;
+            *AWhyNot = why;
         return AErrno;
     };
     struct stat st
     {
     };
     int err = 0;
-    QString why;
     const int fd = OpenToRead(fileName, st, err, why);
     if (fd < 0)
-        return fail(err, why);
+        return fail(err);
+    if (AOpened)
+        *AOpened = st;
     const qint64 size = qint64(st.st_size);
-    try {
-        data.resize(qsizetype(size));
-    } catch (const std::bad_alloc &) {
+    if (!AContentEnd && size > AMaxSize) {
         ::close(fd);
-        return fail(ENOMEM, ClauseOf(ENOMEM));
+        why = PhotoFileTooLargeText(size, AMaxSize);
+        return fail(EFBIG);
     }
-    const qint64 got = ReadUpTo(fd, data.data(), size);
-    err = got < 0 ? errno : CheckAtEnd(fd);
+    // Never more than the file had when it was opened, and never more than the bound.
+    const qint64 last = std::min(size, AMaxSize);
+    qint64 block = AContentEnd ? std::min(last, kFirstBlock) : size;
+    for (;;) {
+        if ((err = ReadBlock(fd, data, block, why)) != 0)
+            break;
+        if (block == size) {
+            err = CheckAtEnd(fd);
+            why = err == EFBIG ? GrewText() : ClauseOf(err);
+            break;
+        }
+        // Where the content ends within what is read; the rest of the file is never read.
+        if (const qint64 end = AContentEnd(data); end >= 0) {
+            data.truncate(qsizetype(std::min(end, block)));
+            // The block may have been far larger than the content (a photo made huge).
+            if (data.capacity() > 2 * data.size())
+                data.squeeze();
+            break;
+        }
+        if (block == last) {
+            err = EFBIG;
+            why = PhotoFileTooLargeText(size, AMaxSize);
+            break;
+        }
+        block = std::min(last, 2 * block);
+    }
     ::close(fd);
-    if (err == EFBIG)
-        return fail(err, GrewText());
-    if (err != 0)
-        return fail(err, ClauseOf(err));
-    data.truncate(qsizetype(got)); // it shrank meanwhile: what is there
-    return 0;
+    return err == 0 ? 0 : fail(err);
+}
+
+int ReadWholeFile(const QString &fileName, QByteArray &data, qint64 AMaxSize, QString *AWhyNot)
+{
+    return ReadFileContent(fileName, data, AMaxSize, TContentEnd(), AWhyNot);
 }
 
 EFileReadError::EFileReadError(const QString &AFileName, int AErrno, const QString &AReason)

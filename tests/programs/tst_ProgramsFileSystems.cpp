@@ -12,6 +12,7 @@
 #include <iostream>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 
@@ -223,6 +224,83 @@ TEST_F(Programs, OwnFilesAndPastedPhotosLandOnAnExfatStick)
     EXPECT_EQ(adminBoxes, QStringList());
     EXPECT_TRUE(ReadAll(own + QStringLiteral("JOVAdmin.ini")).contains("[GLOBAL]"))
         << "JOVAdmin's settings were not brought onto the stick";
+}
+
+// Photos on a memory file system of their own (tmpfs, as a RAM disk or a camera's card reader
+// brings them), cut and pasted into a folder of the home on the disk: the move is a copy onto
+// another file system and the deletion of the source. The photo lands whole with its time, the
+// source goes, no partial file stays, and no box comes.
+TEST_F(Programs, APhotoCutOnAnotherFileSystemLandsWholeInTheHome)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "mounting the memory file system needs root";
+    const QString card = FHome->MakeFolder(QStringLiteral("Karte"));
+    ASSERT_FALSE(card.isEmpty());
+    TSmallFileSystem memory(card, FHome->Account(), 16);
+    ASSERT_TRUE(memory.Mounted()) << "no tmpfs could be mounted at " << card.toStdString();
+    const QString target = FHome->MakeFolder(QStringLiteral("Bilder/Ziel"));
+    ASSERT_FALSE(target.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Traveler_SX330Z.jpg")),
+                              card + QStringLiteral("/berg.jpg")));
+    const QByteArray photo = ReadAll(card + QStringLiteral("/berg.jpg"));
+    const struct timespec old[2] = {{1500000000, 0}, {1500000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD,
+                          QFile::encodeName(card + QStringLiteral("/berg.jpg")).constData(), old,
+                          0),
+              0);
+    struct stat onCard
+    {
+    };
+    struct stat onDisk
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(card).constData(), &onCard), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &onDisk), 0);
+    ASSERT_NE(onCard.st_dev, onDisk.st_dev) << "the two folders lie on one file system";
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    QStringList boxes;
+    const quint64 window = StartTellingBoxes(*program, QStringLiteral("JOVSystem"),
+                                             {card + QStringLiteral("/berg.jpg")}, boxes);
+    ASSERT_NE(window, 0u) << "no window; boxes: "
+                          << boxes.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
+                        20000, 250));
+    // Bildliste › Aktuelles Bild › Ausschneiden.
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
+                               {QStringLiteral("Right"), QStringLiteral("Return")}));
+    // A second start hands the target folder over; Bildliste › Einfügen (right below Aktuelles
+    // Bild: the empty folder offers nothing to mark), the question answered "Ja".
+    const QRect strip(ClientGeometry(window).left() + 320, ClientGeometry(window).bottom() - 260,
+                      600, 200);
+    const QImage shown = Screenshot().copy(strip);
+    auto second = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(second->Start({target}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    ASSERT_TRUE(WaitFor([&] { return Screenshot().copy(strip) != shown; }, 20000, 250))
+        << "the folder was not shown";
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
+                               {QStringLiteral("Down"), QStringLiteral("Return")}));
+    const quint64 question = WaitForBox(*program, window, 10000);
+    ASSERT_NE(question, 0u) << "no question before the paste";
+    const QString asked = BoxText(question);
+    Screenshot(FName + QStringLiteral("_question"));
+    ASSERT_TRUE(asked.contains(QStringLiteral("eingefügt werden?"))) << asked.toStdString();
+    ASSERT_TRUE(Confirm(*program, question));
+    EXPECT_TRUE(
+        WaitFor([&] { return !QFileInfo::exists(card + QStringLiteral("/berg.jpg")); }, 20000, 250))
+        << "the photo stayed on the memory file system";
+    EXPECT_TRUE(ReadAll(target + QStringLiteral("/berg.jpg")) == photo)
+        << "the photo did not land whole";
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("/berg.jpg")).lastModified().toSecsSinceEpoch(),
+              1500000000);
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("berg.jpg")});
+    EXPECT_EQ(WaitForBox(*program, window, 2000), 0u) << "a box after the paste";
+    Screenshot(FName + QStringLiteral("_pasted"));
+    CloseTellingBoxes(*program, window, boxes);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the move"));
+    EXPECT_EQ(boxes, QStringList());
 }
 
 // The user keeps the settings as a link to a file another account made open to all (0666) in a

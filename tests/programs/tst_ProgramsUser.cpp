@@ -1334,7 +1334,206 @@ qint64 PeakResidentKB(qint64 APid)
     return -1;
 }
 
+// The photos a shared folder's list is made of: more than the list's cells around the first one
+// show, so that the last ones get their thumbnails only when the user goes there.
+constexpr int kSharedPhotos = 120;
+
+// Folders of u's "Bilder" that u's group shares (root's, 2775), as a team keeps them; false (and
+// the output) when they could not be made.
+bool MakeSharedFolders(const THome &AHome, const QStringList &ANames, QString *AOutput)
+{
+    return PrepareAsRoot(AHome,
+                         QStringLiteral("for f in %1; do mkdir -p \"$h/Bilder/$f\" && chown "
+                                        "root:$g \"$h/Bilder/$f\" && chmod 2775 "
+                                        "\"$h/Bilder/$f\"; done && chmod go+x \"$h\" "
+                                        "\"$h/Bilder\"")
+                             .arg(ANames.join(QLatin1Char(' '))),
+                         AOutput);
+}
+
+// The camera photo that the shared folder's photo AIndex is a copy of: a large one first, then
+// three smaller ones in turn.
+QString SharedPhotoSource(int AIndex)
+{
+    static const QStringList camera = {QStringLiteral("camera/mei__Minolta_DiMAGE_X.jpg"),
+                                       QStringLiteral("camera/mei__Traveler_SX330Z.jpg"),
+                                       QStringLiteral("camera/mei__Casio_EX-S1.jpg")};
+    return TestData(AIndex == 0 ? QStringLiteral("large/mei__Samsung_SM-J327T1.jpg")
+                                : camera[AIndex % camera.size()]);
+}
+
+// The name of the shared folder's photo AIndex ("foto_007.jpg").
+QString SharedPhotoName(int AIndex)
+{
+    return QStringLiteral("foto_%1.jpg").arg(AIndex, 3, 10, QLatin1Char('0'));
+}
+
 } // namespace
+
+// u shows a shared photo folder (root's, 2775, of u's group, of which o is a member too) at whose
+// end o made files far larger than the photos: a photo made 3 GB long and another 64 GB long
+// (sparse: the rest of each is a hole; the machine has less memory than that), and a file of 64 GB
+// of nothing. u goes to the end of the list and steps back: the film strip's cells and the
+// pictures are made, the two photos show as photos, the empty file in the error state, its icon's
+// box telling why, and no box comes by itself; the program's peak memory stays near what the real
+// photos took. A second start hands over a folder of three photos and three such files, and u
+// imports it: one box tells that the three were not imported, with their sizes and the bound; the
+// photos are in the catalogue whole.
+TEST_F(Programs, JOVSystemShowsAndImportsHugeSparseFilesWithinItsMemory)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "a second account needs root to make";
+    QString error;
+    const TAccount other = OtherAccount(&error);
+    ASSERT_FALSE(other.Name.isEmpty()) << error.toStdString();
+    const QString team = FHome->Path() + QStringLiteral("/Bilder/Team");
+    const QString chosen = FHome->Path() + QStringLiteral("/Bilder/Auswahl");
+    QString out;
+    ASSERT_TRUE(
+        MakeSharedFolders(*FHome, {QStringLiteral("Team"), QStringLiteral("Auswahl")}, &out))
+        << out.toStdString();
+    constexpr int kCount = kSharedPhotos;
+    const auto name = SharedPhotoName;
+    for (int i = 0; i < kCount - 3; ++i)
+        ASSERT_TRUE(FHome->CopyIn(SharedPhotoSource(i), team + QLatin1Char('/') + name(i)));
+    // Its first photo is none of those the other folder ends with.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(FHome->CopyIn(SharedPhotoSource(3 - i), chosen + QLatin1Char('/') + name(i)));
+    // o's files, in each folder: a photo made 3 GB long, one made 64 GB long, 64 GB of nothing.
+    const QString make =
+        QStringLiteral("cp \"%1\" %3 && truncate -s 3G %3 && cp \"%2\" %4 && truncate -s 64G %4 "
+                       "&& truncate -s 64G %5")
+            .arg(SharedPhotoSource(1), SharedPhotoSource(2), name(kCount - 3), name(kCount - 2),
+                 name(kCount - 1));
+    for (const QString &folder : {team, chosen})
+        ASSERT_TRUE(PrepareAsRoot(
+            *FHome,
+            QStringLiteral("setpriv --reuid=%1 --regid=%2 --groups=%3 sh -c 'cd \"%4\" && %5' "
+                           "2>&1")
+                .arg(other.Uid)
+                .arg(other.Gid)
+                .arg(FHome->Account().Gid)
+                .arg(folder, make),
+            &out))
+            << out.toStdString();
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {team + QLatin1Char('/') + name(0)});
+    ASSERT_NE(window, 0u);
+    const QRect client = ClientGeometry(window);
+    // A part of the preview, away from the film strip.
+    const QRect preview(client.x() + 450, client.y() + 140, 250, 220);
+    ASSERT_TRUE(
+        WaitFor([&] { return ColourCount(Screenshot(), preview) > kPhotoColours; }, 20000, 250))
+        << "the first photo does not show";
+    ASSERT_TRUE(Click(client.topLeft() + QPoint(760, 400)));
+    Screenshot(FName + QStringLiteral("_listed"));
+    const qint64 pid = program->Pid();
+    const qint64 usual = PeakResidentKB(pid);
+    ASSERT_GT(usual, 0);
+    // Memory that grows by a file's size is not waited for.
+    const qint64 bound = usual + qint64(512) * 1024;
+    const auto grown = [&] { return PeakResidentKB(pid) > bound; };
+
+    // The last file: the error state, and the state icon left of the picture's name tells why.
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Key(QStringLiteral("End")));
+    EXPECT_TRUE(WaitFor(
+        [&] { return ColourCount(Screenshot(), preview) < kPhotoColours || grown(); }, 20000, 250))
+        << "the empty file does not show the error state";
+    // The strip's cells around it are made meanwhile.
+    WaitFor(grown, 5000, 250);
+    Screenshot(FName + QStringLiteral("_empty"));
+    const qint64 atEnd = PeakResidentKB(pid);
+    ASSERT_FALSE(grown()) << "the program's memory grows: " << atEnd / 1024 << " MB";
+    EXPECT_EQ(program->Windows(), QList<quint64>{window}) << "a box came by itself";
+    ASSERT_TRUE(Click(client.topLeft() + QPoint(344, 113)));
+    const quint64 box = WaitForBox(*program, window, 10000);
+    Screenshot(FName + QStringLiteral("_told"));
+    ASSERT_NE(box, 0u) << "the state icon tells nothing";
+    QString told = ErrorWindowText(box);
+    if (told.isEmpty())
+        told = BoxText(box);
+    std::cout << "[          ] the empty file: " << told.toStdString() << std::endl;
+    EXPECT_TRUE(told.contains(QStringLiteral("Die Datei ist kein JPEG-Bild.")))
+        << told.toStdString();
+    ASSERT_TRUE(Confirm(*program, box));
+    // The two photos made huge show as photos.
+    for (const char *size : {"64 GB", "3 GB"}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(Activate(window));
+        const QImage before = Screenshot().copy(preview);
+        ASSERT_TRUE(Key(QStringLiteral("Left")));
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const QImage now = Screenshot();
+                return grown() ||
+                       (now.copy(preview) != before && ColourCount(now, preview) > kPhotoColours);
+            },
+            20000, 250))
+            << "the photo does not show";
+        Screenshot(FName + QStringLiteral("_%1").arg(QLatin1String(size).left(2).trimmed()));
+        ASSERT_FALSE(grown()) << "the program's memory grows";
+        EXPECT_EQ(program->Windows(), QList<quint64>{window}) << "a box came by itself";
+    }
+    const qint64 shown = PeakResidentKB(pid);
+    std::cout << "[ measured ] peak resident memory: " << usual / 1024
+              << " MB with the first photos, " << atEnd / 1024
+              << " MB with the strip at the huge files and the empty one shown, " << shown / 1024
+              << " MB after the huge photos were shown" << std::endl;
+
+    // The import of the other folder, handed over by a second start.
+    auto second = Make(QStringLiteral("JOVSystem"));
+    const QImage before = Screenshot().copy(preview);
+    ASSERT_TRUE(second->Start({chosen + QLatin1Char('/') + name(0)}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    ASSERT_TRUE(WaitFor([&] { return Screenshot().copy(preview) != before; }, 20000, 250))
+        << "the handed-over folder was not shown";
+    ASSERT_TRUE(ConnectCatalogue(*program, window));
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+b"),
+                               {QStringLiteral("Down"), QStringLiteral("Return")}));
+    QStringList boxes;
+    QString notImported;
+    const bool over = WaitFor(
+        [&] {
+            const QString text = ReadAndConfirmABox(*program, window);
+            if (!text.isEmpty() && !text.contains(QStringLiteral("werden in den Katalog")))
+                boxes << text;
+            if (text.contains(QStringLiteral("nicht importiert")))
+                notImported = text;
+            return !notImported.isEmpty() || !program->Running();
+        },
+        120000, 500);
+    Screenshot(FName + QStringLiteral("_imported"));
+    const qint64 imported = PeakResidentKB(pid);
+    std::cout << "[ measured ] peak resident memory after the import: " << imported / 1024
+              << " MB; " << boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
+    ASSERT_TRUE(over && program->Running()) << program->Describe().toStdString();
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(notImported.contains(QStringLiteral("3 Fotos wurden nicht importiert.")))
+        << notImported.toStdString();
+    for (const char *size : {"3,0 GB", "64,0 GB"})
+        EXPECT_TRUE(notImported.contains(
+            QStringLiteral("Die Datei ist %1 groß; in den Katalog nimmt das Programm "
+                           "Fotodateien bis 256 MB auf (er speichert jede ganz), größere "
+                           "schreibt keine Kamera.")
+                .arg(QLatin1String(size))))
+            << notImported.toStdString();
+    // An import decodes its photos at full size beside the window's pictures: more than
+    // showing them, never a file's size.
+    EXPECT_LT(imported, usual + qint64(1024) * 1024) << "the program's memory grew";
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the huge files"));
+    const TCatalogueCheck check = CheckCatalogue();
+    ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
+    EXPECT_EQ(check.Broken, 0);
+    EXPECT_EQ(check.Images, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(check.Sizes.value(name(i), -1),
+                  QFileInfo(chosen + QLatin1Char('/') + name(i)).size())
+            << name(i).toStdString();
+}
 
 // u shows a shared photo folder (root's, 2775, of u's group, of which o is a member too). While it
 // is listed, o replaces the last listed photo with a named pipe nobody writes into and the one
@@ -1352,23 +1551,11 @@ TEST_F(Programs, JOVSystemShowsAPhotoSwappedForADeviceOrAPipeWithItsReasonWithin
     ASSERT_FALSE(other.Name.isEmpty()) << error.toStdString();
     const QString team = FHome->Path() + QStringLiteral("/Bilder/Team");
     QString out;
-    ASSERT_TRUE(PrepareAsRoot(*FHome,
-                              QStringLiteral("mkdir -p \"$h/Bilder/Team\" && chown root:$g "
-                                             "\"$h/Bilder/Team\" && chmod 2775 \"$h/Bilder/Team\" "
-                                             "&& chmod go+x \"$h\" \"$h/Bilder\""),
-                              &out))
-        << out.toStdString();
-    // More photos than the list's cells around the first one show: the last ones get their
-    // thumbnails only when the user goes there.
-    constexpr int kCount = 120;
-    const QStringList camera = {QStringLiteral("camera/mei__Minolta_DiMAGE_X.jpg"),
-                                QStringLiteral("camera/mei__Traveler_SX330Z.jpg"),
-                                QStringLiteral("camera/mei__Casio_EX-S1.jpg")};
+    ASSERT_TRUE(MakeSharedFolders(*FHome, {QStringLiteral("Team")}, &out)) << out.toStdString();
+    constexpr int kCount = kSharedPhotos;
     for (int i = 0; i < kCount; ++i)
         ASSERT_TRUE(
-            FHome->CopyIn(TestData(i == 0 ? QStringLiteral("large/mei__Samsung_SM-J327T1.jpg")
-                                          : camera[i % camera.size()]),
-                          team + QStringLiteral("/foto_%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
+            FHome->CopyIn(SharedPhotoSource(i), team + QLatin1Char('/') + SharedPhotoName(i)));
 
     auto program = Make(QStringLiteral("JOVSystem"));
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,

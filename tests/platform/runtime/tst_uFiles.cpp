@@ -279,7 +279,7 @@ TEST(uFiles, APhotoInAFolderWhoseNameIsNotUtf8IsReachedAsItself)
     ASSERT_TRUE(GetFileSizeAndAge(photo, size, age));
     EXPECT_EQ(size, 9);
     QByteArray data;
-    EXPECT_EQ(ReadWholeFile(photo, data), 0);
+    EXPECT_EQ(ReadWholeFile(photo, data, 1 << 20), 0);
     EXPECT_EQ(data, "the photo");
 
     // Copied out and back in under another name, moved within the folder.
