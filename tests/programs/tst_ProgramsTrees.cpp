@@ -302,4 +302,65 @@ TEST_F(TreeMenus, JOVSystemClosesTheAlbumMenuWhenALaterStartHandsOverAFolder)
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
+// The user shows the folder "Eins" and right-clicks the folder "Drei" above it in the folder tree;
+// before an entry is chosen, a later start hands over the folder "Zwei". The menu, whose entries
+// act on the row the user right-clicked, closes with the hand-over, as the mark leaves that row
+// for "Zwei": the keys that would have chosen "Ordner importieren" find no menu, no box comes, and
+// no photo of any of the folders goes into the catalogue.
+TEST_F(TreeMenus, JOVSystemClosesTheFolderMenuWhenALaterStartHandsOverAFolder)
+{
+    const QString eins = FHome->MakeFolder(QStringLiteral("Bilder/Eins"));
+    const QString drei = FHome->MakeFolder(QStringLiteral("Bilder/Drei"));
+    const QString zwei = FHome->MakeFolder(QStringLiteral("Bilder/Zwei"));
+    ASSERT_FALSE(eins.isEmpty());
+    ASSERT_FALSE(drei.isEmpty());
+    ASSERT_FALSE(zwei.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
+                              eins + QStringLiteral("/eins.jpg")));
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Traveler_SX330Z.jpg")),
+                              drei + QStringLiteral("/drei.jpg")));
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__HP_PhotoSmart_735.jpg")),
+                              zwei + QStringLiteral("/zwei.jpg")));
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {eins + QStringLiteral("/eins.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ConnectCatalogue(*program, window));
+    const QRect client = ClientGeometry(window);
+    // The tree on its pinned side panel, down to its lower edge, without its tool bar and scroll
+    // bar.
+    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 165);
+    TTreeMark shown;
+    ASSERT_TRUE(
+        WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
+        << "the tree marks no folder";
+
+    // "Drei" stands in the row above "Eins", "Zwei" in the row below it.
+    const quint64 menu = OpenMenu(*program, window, QPoint(shown.Left + 20, shown.Top - kRow + 8),
+                                  QStringLiteral("folder_menu"));
+    ASSERT_NE(menu, 0u);
+    EXPECT_EQ(TreeMarkOf(Screenshot(), tree).Top, shown.Top - kRow)
+        << "the right-clicked folder is not marked";
+    auto second = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(second->Start({zwei}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    EXPECT_TRUE(
+        WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == shown.Top + kRow; }, 20000, 250))
+        << "the tree does not mark the handed-over folder";
+    EXPECT_TRUE(WaitFor([&] { return !program->Windows().contains(menu); }, 10000))
+        << "the folder's menu stayed open over the moved mark";
+    Screenshot(FName + QStringLiteral("_handed_over"));
+    // What the user would have pressed for "Ordner importieren" (Aktualisieren, Ordner
+    // importieren), had the menu stayed.
+    if (program->Windows().contains(menu))
+        ChooseEntry(*program, menu, 2);
+    EXPECT_EQ(WaitForBox(*program, window, 3000), 0u) << "a box came up";
+
+    CloseWhenDone(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the hand-over"));
+    const TCatalogueCheck check = CheckCatalogue();
+    ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
+    EXPECT_EQ(check.Sizes.keys(), QList<QString>{}) << "a folder was imported";
+}
+
 } // namespace
