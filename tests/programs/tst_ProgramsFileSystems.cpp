@@ -380,6 +380,24 @@ TEST_F(Programs, ALoginToACatalogueOnAReadOnlyMediumSaysSo)
 
 namespace {
 
+// Why the case cannot mount a folder through FUSE here; empty when it can.
+QString WhyNoFuseMount(const THome &AHome)
+{
+    if (!AHome.Account().Dropped)
+        return QStringLiteral("mounting through FUSE needs root");
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        return QStringLiteral("bindfs is missing (scripts/setup installs it)");
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        return QStringLiteral("/dev/fuse is not available here");
+    return QString();
+}
+
+// Whether the middle of JOVSystem's window (ACentre, on the screen) comes to show a photo.
+bool PhotoShows(const QRect &ACentre)
+{
+    return WaitFor([&] { return ColourCount(Screenshot(), ACentre) > kPhotoColours; }, 20000, 250);
+}
+
 // A folder mounted through bindfs (FUSE) that the test stops as a share whose server went away
 // behaves: every look at it waits until the bindfs process goes on. The process goes on and the
 // folder is unmounted when the object goes, also after a failure (a stopped FUSE process left
@@ -439,12 +457,8 @@ private:
 // folder does not answer, by name; the close ends while that look still hangs.
 TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
 {
-    if (!FHome->Account().Dropped)
-        GTEST_SKIP() << "mounting through FUSE needs root";
-    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        GTEST_SKIP() << "bindfs is missing (scripts/setup installs it)";
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-        GTEST_SKIP() << "/dev/fuse is not available here";
+    if (const QString why = WhyNoFuseMount(*FHome); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     // The other account's home with its share, and the user's own.
     const QString other = FFolder + QStringLiteral("/anderer");
     QString out;
@@ -477,9 +491,7 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
                                         {photos + QStringLiteral("/berg.jpg")});
     Screenshot(FName + QStringLiteral("_started"));
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
-                        20000, 250))
-        << "the photo does not show";
+    ASSERT_TRUE(PhotoShows(CentreOf(window))) << "the photo does not show";
     ASSERT_TRUE(CopyActivePhoto(*program, window));
 
     // A second start hands over the folder on the user's own mount.
@@ -647,20 +659,15 @@ quint64 BoxWith(TProgram &AProgram, const QList<quint64> &ABelow, const QString 
 // photo given by a name relative to it.
 TEST_F(Programs, ProgramsStartedInAFolderThatStopsAnsweringOpenTheirDialogsAtOnce)
 {
-    if (!FHome->Account().Dropped)
-        GTEST_SKIP() << "mounting through FUSE needs root";
-    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        GTEST_SKIP() << "bindfs is missing (scripts/setup installs it)";
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-        GTEST_SKIP() << "/dev/fuse is not available here";
+    if (const QString why = WhyNoFuseMount(*FHome); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const QString photos = MakePhotoFolder();
     ASSERT_FALSE(photos.isEmpty());
     auto relative = Make(QStringLiteral("JOVSystem"));
     quint64 window = StartAndWait(*relative, QStringLiteral("JOVSystem"), 900,
                                   {QStringLiteral("berg.jpg")}, photos);
     ASSERT_NE(window, 0u);
-    EXPECT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
-                        20000, 250))
+    EXPECT_TRUE(PhotoShows(CentreOf(window)))
         << "the photo named relative to the start folder does not show";
     Screenshot(FName + QStringLiteral("_relative"));
     CloseThroughBoxes(*relative, window);
@@ -708,8 +715,7 @@ TEST_F(Programs, ProgramsStartedInAFolderThatStopsAnsweringOpenTheirDialogsAtOnc
     window = StartAndWait(*system, QStringLiteral("JOVSystem"), 900,
                           {photos + QStringLiteral("/berg.jpg")}, started);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
-                        20000, 250));
+    ASSERT_TRUE(PhotoShows(CentreOf(window)));
     ASSERT_TRUE(share.Stop());
     ASSERT_TRUE(ChooseFromMenu(*system, window, QStringLiteral("alt+l"),
                                {QStringLiteral("Up"), QStringLiteral("Return")}));
@@ -729,12 +735,8 @@ TEST_F(Programs, ProgramsStartedInAFolderThatStopsAnsweringOpenTheirDialogsAtOnc
 // Return in the dialog saves the photo index into that folder.
 TEST_F(Programs, JOVSystemsPhotoIndexTellsASilentFolderOnceAndReturnThenSaves)
 {
-    if (!FHome->Account().Dropped)
-        GTEST_SKIP() << "mounting through FUSE needs root";
-    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        GTEST_SKIP() << "bindfs is missing (scripts/setup installs it)";
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-        GTEST_SKIP() << "/dev/fuse is not available here";
+    if (const QString why = WhyNoFuseMount(*FHome); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const QString source = FHome->MakeFolder(QStringLiteral("quelle/Fern"));
     const QString point = FHome->MakeFolder(QStringLiteral("net"));
     ASSERT_FALSE(source.isEmpty());
@@ -749,9 +751,7 @@ TEST_F(Programs, JOVSystemsPhotoIndexTellsASilentFolderOnceAndReturnThenSaves)
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
                                         {folder + QStringLiteral("/fern.jpg")});
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
-                        20000, 250))
-        << "the photo does not show";
+    ASSERT_TRUE(PhotoShows(CentreOf(window))) << "the photo does not show";
     ASSERT_TRUE(share.Stop());
     ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
                                {QStringLiteral("Up"), QStringLiteral("Return")}));
@@ -807,8 +807,7 @@ TEST_F(Programs, JOVSystemsPhotoIndexRefusesAFolderTheUserCannotWriteInto)
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
                                         {photos + QStringLiteral("/berg.jpg")});
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
-                        20000, 250));
+    ASSERT_TRUE(PhotoShows(CentreOf(window)));
     ASSERT_EQ(::chmod(QFile::encodeName(photos).constData(), 0), 0);
     struct TRightsBack
     {

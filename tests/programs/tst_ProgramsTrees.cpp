@@ -106,6 +106,26 @@ protected:
             },
             20000, 500);
     }
+    // JOVSystem started on the photo and connected to its own catalogue: its window; the folder
+    // tree on its pinned side panel (down to its lower edge, without its tool bar and scroll bar)
+    // and the row it marks. 0 (and a failure) when the window or the mark did not come.
+    quint64 StartConnected(TProgram &AProgram, const QString &APhoto, QRect &ATree,
+                           TTreeMark &AMarked)
+    {
+        const quint64 window = StartAndWait(AProgram, QStringLiteral("JOVSystem"), 900, {APhoto});
+        if (window == 0 || !ConnectCatalogue(AProgram, window)) {
+            ADD_FAILURE() << "no window connected to its catalogue";
+            return 0;
+        }
+        const QRect client = ClientGeometry(window);
+        ATree = QRect(client.left() + 28, client.top() + 140, 266, client.height() - 165);
+        if (!WaitFor([&] { return (AMarked = TreeMarkOf(Screenshot(), ATree)).Top >= 0; }, 20000,
+                     250)) {
+            ADD_FAILURE() << "the tree marks no folder";
+            return 0;
+        }
+        return window;
+    }
     // Closes the program; while it still has tasks it asks, and "Nein" keeps it until they are
     // done.
     static bool CloseWhenDone(TProgram &AProgram, quint64 AWindow)
@@ -148,18 +168,11 @@ TEST_F(TreeMenus, JOVSystemActsOnTheRightClickedFolderAndAlbum)
                               eins + QStringLiteral("/eins_b.jpg")));
 
     auto program = Make(QStringLiteral("JOVSystem"));
-    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
-                                        {zwei + QStringLiteral("/zwei.jpg")});
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ConnectCatalogue(*program, window));
-    const QRect client = ClientGeometry(window);
-    // The tree on its pinned side panel, down to its lower edge, without its tool bar and scroll
-    // bar.
-    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 165);
+    QRect tree;
     TTreeMark shown;
-    ASSERT_TRUE(
-        WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
-        << "the tree marks no folder";
+    const quint64 window =
+        StartConnected(*program, zwei + QStringLiteral("/zwei.jpg"), tree, shown);
+    ASSERT_NE(window, 0u);
 
     // "Eins", which has no folders of its own, stands in the row above "Zwei".
     quint64 menu = OpenMenu(*program, window, QPoint(shown.Left + 20, shown.Top - kRow + 8),
@@ -243,18 +256,11 @@ TEST_F(TreeMenus, JOVSystemClosesTheAlbumMenuWhenALaterStartHandsOverAFolder)
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
                               eins + QStringLiteral("/eins.jpg")));
     auto program = Make(QStringLiteral("JOVSystem"));
-    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
-                                        {eins + QStringLiteral("/eins.jpg")});
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ConnectCatalogue(*program, window));
-    const QRect client = ClientGeometry(window);
-    // The tree on its pinned side panel, down to its lower edge, without its tool bar and scroll
-    // bar.
-    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 165);
+    QRect tree;
     TTreeMark shown;
-    ASSERT_TRUE(
-        WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
-        << "the tree marks no folder";
+    const quint64 window =
+        StartConnected(*program, eins + QStringLiteral("/eins.jpg"), tree, shown);
+    ASSERT_NE(window, 0u);
     // A click on the marked folder puts the focus into the side panel; Ctrl+Tab turns up the
     // catalogue tree with its first row marked.
     ASSERT_TRUE(Click(QPoint(shown.Left + 20, shown.Top + 8)));
@@ -322,18 +328,11 @@ TEST_F(TreeMenus, JOVSystemClosesTheFolderMenuWhenALaterStartHandsOverAFolder)
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__HP_PhotoSmart_735.jpg")),
                               zwei + QStringLiteral("/zwei.jpg")));
     auto program = Make(QStringLiteral("JOVSystem"));
-    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
-                                        {eins + QStringLiteral("/eins.jpg")});
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ConnectCatalogue(*program, window));
-    const QRect client = ClientGeometry(window);
-    // The tree on its pinned side panel, down to its lower edge, without its tool bar and scroll
-    // bar.
-    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 165);
+    QRect tree;
     TTreeMark shown;
-    ASSERT_TRUE(
-        WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
-        << "the tree marks no folder";
+    const quint64 window =
+        StartConnected(*program, eins + QStringLiteral("/eins.jpg"), tree, shown);
+    ASSERT_NE(window, 0u);
 
     // "Drei" stands in the row above "Eins", "Zwei" in the row below it.
     const quint64 menu = OpenMenu(*program, window, QPoint(shown.Left + 20, shown.Top - kRow + 8),

@@ -122,7 +122,7 @@ protected:
     // A catalogue of the web back-end's peer, made as an SQLite file; empty when it failed.
     static QString WebCatalogueFile()
     {
-        const QString dbFile = testenv::TempFolder() + QStringLiteral("webcatalogue.db");
+        QString dbFile = testenv::TempFolder() + QStringLiteral("webcatalogue.db");
         {
             QFile create(dbFile);
             if (!create.open(QIODevice::WriteOnly))
