@@ -146,11 +146,6 @@ void TDialogs::SetWindowsAvailable(bool on)
     gWindowsAvailable = on;
 }
 
-bool TDialogs::Showing()
-{
-    return gOpen > 0;
-}
-
 void TDialogs::AfterOpenWindows(std::function<void()> call)
 {
     gAfter.push_back(std::move(call));

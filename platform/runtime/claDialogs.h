@@ -75,8 +75,6 @@ public:
     // The answer of a window nobody answers: OK, else No, else Cancel.
     static int DefaultAnswer(int buttons);
 
-    // Whether a window or box of the seam is open now (its modal loop runs).
-    static bool Showing();
     // Runs `call` from the event loop once no window or box of the seam is open: a message that
     // tells how work ended which went on while a box of its command was still open (the work
     // failed at once) comes after that box, and never over a dialog the user works in. The calls

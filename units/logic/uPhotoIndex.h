@@ -46,7 +46,7 @@ public:
     {
         QString Folder; // as asked for, without a closing separator
         bool FolderExists = false;
-        int FolderError = 0; // why this user cannot write into the folder (errno); 0: he can
+        int FolderError = 0; // why this user cannot write into the folder (errno); 0: none
         QString Name;        // bound to what the folder's file system stores
         QString File;
         bool IsDir = false;
