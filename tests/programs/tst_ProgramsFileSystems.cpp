@@ -458,21 +458,45 @@ TEST_F(Programs, ALoginToACatalogueOnAReadOnlyMediumSaysSo)
 
 namespace {
 
+// Why the case cannot mount a folder through FUSE here; empty when it can.
+QString WhyNoFuseMount(const THome &AHome)
+{
+    if (!AHome.Account().Dropped)
+        return QStringLiteral("mounting through FUSE needs root");
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        return QStringLiteral("bindfs is missing (scripts/setup installs it)");
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        return QStringLiteral("/dev/fuse is not available here");
+    return QString();
+}
+
+// Whether the middle of JOVSystem's window (ACentre, on the screen) comes to show a photo.
+bool PhotoShows(const QRect &ACentre)
+{
+    return WaitFor([&] { return ColourCount(Screenshot(), ACentre) > kPhotoColours; }, 20000, 250);
+}
+
 // A folder mounted through bindfs (FUSE) that the test stops as a share whose server went away
 // behaves: every look at it waits until the bindfs process goes on. The process goes on and the
 // folder is unmounted when the object goes, also after a failure (a stopped FUSE process left
-// behind would hang whatever looks at the machine's mounts later).
+// behind would hang whatever looks at the machine's mounts later). Uncached, the kernel keeps no
+// answer of the mount: every look waits once it is stopped, also at what was looked at just
+// before (else for up to a second).
 class TStoppableMount
 {
 public:
-    TStoppableMount(const THome &AHome, const QString &ASource, const QString &APoint)
+    TStoppableMount(const THome &AHome, const QString &ASource, const QString &APoint,
+                    bool AUncached = false)
         : FHome(AHome), FPoint(APoint)
     {
+        const QString options = AUncached
+                                    ? QStringLiteral("allow_other,attr_timeout=0,entry_timeout=0")
+                                    : QStringLiteral("allow_other");
         QString out;
         FMounted = AsRoot(FHome,
-                          QStringLiteral("bindfs -o allow_other \"%1\" \"%2\" && "
-                                         "pgrep -n -f \"^bindfs -o allow_other %1 %2\\$\"")
-                              .arg(ASource, APoint),
+                          QStringLiteral("bindfs -o %3 \"%1\" \"%2\" && "
+                                         "pgrep -n -f \"^bindfs -o %3 %1 %2\\$\"")
+                              .arg(ASource, APoint, options),
                           &out);
         FPid = out.trimmed().toLongLong();
         FError = out;
@@ -511,12 +535,8 @@ private:
 // folder does not answer, by name; the close ends while that look still hangs.
 TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
 {
-    if (!FHome->Account().Dropped)
-        GTEST_SKIP() << "mounting through FUSE needs root";
-    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        GTEST_SKIP() << "bindfs is missing (scripts/setup installs it)";
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-        GTEST_SKIP() << "/dev/fuse is not available here";
+    if (const QString why = WhyNoFuseMount(*FHome); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     // The other account's home with its share, and the user's own.
     const QString other = FFolder + QStringLiteral("/anderer");
     QString out;
@@ -549,9 +569,7 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
                                         {photos + QStringLiteral("/berg.jpg")});
     Screenshot(FName + QStringLiteral("_started"));
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
-                        20000, 250))
-        << "the photo does not show";
+    ASSERT_TRUE(PhotoShows(CentreOf(window))) << "the photo does not show";
     ASSERT_TRUE(CopyActivePhoto(*program, window));
 
     // A second start hands over the folder on the user's own mount.
@@ -684,4 +702,218 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
     CloseWithAltF4(*program, window, QStringLiteral("JOVSystem with a stopped mount"));
     std::cout << "[ measured ] the close with a look that hangs took " << closing.elapsed() << " ms"
               << std::endl;
+}
+
+namespace {
+
+// The photo index dialog's folder field and its button "Speichern", from the top left of its
+// client area.
+const QPoint kIndexFolder(300, 39);
+const QPoint kIndexSave(398, 349);
+
+// A box of the program over AWindow and ADialog whose text holds AText; 0 when none came within
+// ATimeoutMs.
+quint64 BoxWith(TProgram &AProgram, const QList<quint64> &ABelow, const QString &AText,
+                int ATimeoutMs)
+{
+    quint64 found = 0;
+    WaitFor(
+        [&] {
+            for (const quint64 w : AProgram.Windows())
+                if (!ABelow.contains(w) && BoxText(w).contains(AText))
+                    found = w;
+            return found != 0 || !AProgram.Running();
+        },
+        ATimeoutMs, 250);
+    return found;
+}
+
+} // namespace
+
+// JOVTest and JOVSystem started from a terminal that stands in a folder of a FUSE mount, which then
+// stops answering (a share whose server went away). JOVTest's Datei › Testplan öffnen opens its
+// file dialog at once, in the home, with one line that names the silent folder; JOVSystem's
+// Bildliste › Fotoindex … opens at once. Started in a folder that answers, JOVSystem shows the
+// photo given by a name relative to it.
+TEST_F(Programs, ProgramsStartedInAFolderThatStopsAnsweringOpenTheirDialogsAtOnce)
+{
+    if (const QString why = WhyNoFuseMount(*FHome); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString photos = MakePhotoFolder();
+    ASSERT_FALSE(photos.isEmpty());
+    auto relative = Make(QStringLiteral("JOVSystem"));
+    quint64 window = StartAndWait(*relative, QStringLiteral("JOVSystem"), 900,
+                                  {QStringLiteral("berg.jpg")}, photos);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(PhotoShows(CentreOf(window)))
+        << "the photo named relative to the start folder does not show";
+    Screenshot(FName + QStringLiteral("_relative"));
+    CloseThroughBoxes(*relative, window);
+    ExpectEnded(*relative, QStringLiteral("JOVSystem started with a relative name"));
+
+    ASSERT_FALSE(FHome->MakeFolder(QStringLiteral("quelle/Pläne")).isEmpty());
+    const QString point = FHome->MakeFolder(QStringLiteral("netz"));
+    ASSERT_FALSE(point.isEmpty());
+    TStoppableMount share(*FHome, FHome->Path() + QStringLiteral("/quelle"), point, true);
+    ASSERT_TRUE(share.Valid()) << share.Error().toStdString();
+    const QString started = point + QStringLiteral("/Pläne");
+
+    auto test = Make(QStringLiteral("JOVTest"));
+    window = StartAndWait(*test, QStringLiteral("Automatisierte Tests"), 300, {}, started);
+    ASSERT_NE(window, 0u) << test->LogTail().toStdString();
+    ASSERT_TRUE(share.Stop());
+    ASSERT_TRUE(Activate(window));
+    QElapsedTimer opening;
+    opening.start();
+    ASSERT_TRUE(Key(QStringLiteral("alt+d")));
+    ASSERT_TRUE(Key(QStringLiteral("t")));
+    // The menu's own popup is a window too: the dialog is the window above that has a title.
+    quint64 dialog = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const quint64 w : test->Windows())
+                if (w != window && !WindowName(w).isEmpty())
+                    dialog = w;
+            return dialog != 0;
+        },
+        10000))
+        << "no file dialog while the start folder keeps silent";
+    std::cout << "[ measured ] JOVTest's file dialog opened " << opening.elapsed()
+              << " ms after its keys, the start folder silent" << std::endl;
+    Screenshot(FName + QStringLiteral("_plan_dialog"));
+    if (dialog != 0) {
+        ASSERT_TRUE(Activate(dialog));
+        ASSERT_TRUE(Key(QStringLiteral("Escape")));
+        EXPECT_TRUE(WaitFor([&] { return !test->Windows().contains(dialog); }, 10000));
+    }
+    CloseWithAltF4(*test, window, QStringLiteral("JOVTest started in a silent folder"));
+
+    auto system = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(share.Go());
+    window = StartAndWait(*system, QStringLiteral("JOVSystem"), 900,
+                          {photos + QStringLiteral("/berg.jpg")}, started);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(PhotoShows(CentreOf(window)));
+    ASSERT_TRUE(share.Stop());
+    ASSERT_TRUE(ChooseFromMenu(*system, window, QStringLiteral("alt+l"),
+                               {QStringLiteral("Up"), QStringLiteral("Return")}));
+    const quint64 index = WaitForBox(*system, window, 10000);
+    Screenshot(FName + QStringLiteral("_index_dialog"));
+    ASSERT_NE(index, 0u) << "no photo index dialog while the start folder keeps silent";
+    ASSERT_TRUE(Activate(index));
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    EXPECT_TRUE(WaitFor([&] { return !system->Windows().contains(index); }, 10000));
+    CloseThroughBoxes(*system, window);
+    ExpectEnded(*system, QStringLiteral("JOVSystem started in a silent folder"));
+}
+
+// JOVSystem shows a folder of a FUSE mount that then stops answering (a share whose server went
+// away); Bildliste › Fotoindex …, the focus in „Ordner:“. The box that tells that the folder does
+// not answer comes once: answered with Return, it does not come back. Once the mount answers again,
+// Return in the dialog saves the photo index into that folder.
+TEST_F(Programs, JOVSystemsPhotoIndexTellsASilentFolderOnceAndReturnThenSaves)
+{
+    if (const QString why = WhyNoFuseMount(*FHome); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString source = FHome->MakeFolder(QStringLiteral("quelle/Fern"));
+    const QString point = FHome->MakeFolder(QStringLiteral("net"));
+    ASSERT_FALSE(source.isEmpty());
+    ASSERT_FALSE(point.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
+                              source + QStringLiteral("/fern.jpg")));
+    TStoppableMount share(*FHome, FHome->Path() + QStringLiteral("/quelle"), point, true);
+    ASSERT_TRUE(share.Valid()) << share.Error().toStdString();
+    const QString folder = point + QStringLiteral("/Fern");
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {folder + QStringLiteral("/fern.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(PhotoShows(CentreOf(window))) << "the photo does not show";
+    ASSERT_TRUE(share.Stop());
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
+                               {QStringLiteral("Up"), QStringLiteral("Return")}));
+    const quint64 dialog = WaitForBox(*program, window, 10000);
+    ASSERT_NE(dialog, 0u) << "no photo index dialog";
+    ASSERT_TRUE(Click(ClientGeometry(dialog).topLeft() + kIndexFolder));
+    Screenshot(FName + QStringLiteral("_dialog"));
+    const quint64 box =
+        BoxWith(*program, {window, dialog}, QStringLiteral("antwortet nicht"), 60000);
+    Screenshot(FName + QStringLiteral("_not_answering"));
+    ASSERT_NE(box, 0u) << "the user was not told that the folder does not answer";
+    EXPECT_TRUE(BoxText(box).contains(QStringLiteral("„%1“ antwortet nicht").arg(folder)))
+        << BoxText(box).toStdString();
+    // Return as a user's finger gives it: the key goes down and the box closes; the key comes up
+    // over the dialog.
+    ASSERT_TRUE(Activate(box));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_EQ(desk::Run(xdotool, {QStringLiteral("keydown"), QStringLiteral("Return")},
+                        Screen()->ToolEnv()),
+              0);
+    EXPECT_TRUE(WaitFor([&] { return !program->Windows().contains(box); }, 10000));
+    ASSERT_EQ(desk::Run(xdotool, {QStringLiteral("keyup"), QStringLiteral("Return")},
+                        Screen()->ToolEnv()),
+              0);
+    EXPECT_EQ(BoxWith(*program, {window, dialog}, QStringLiteral("antwortet nicht"), 3000), 0u)
+        << "the box came back";
+    ASSERT_TRUE(program->Windows().contains(dialog)) << "the dialog went with the box";
+
+    // The mount answers (the test's own look tells when), and Return saves.
+    ASSERT_TRUE(share.Go());
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(folder).isDir(); }, 10000));
+    ASSERT_TRUE(Activate(dialog));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    EXPECT_TRUE(WaitFor([&] { return !program->Windows().contains(dialog); }, 20000))
+        << "Return did not save";
+    EXPECT_TRUE(
+        WaitFor([&] { return QFileInfo(source + QStringLiteral("/fotoindex.jpg")).size() > 0; },
+                30000, 250))
+        << "no photo index was written";
+    Screenshot(FName + QStringLiteral("_saved"));
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the photo index"));
+}
+
+// JOVSystem shows a folder whose rights are then taken away (mode 000). Bildliste › Fotoindex …,
+// Speichern: a box names the folder and why the index cannot be written there, and the dialog
+// stays open for another folder; nothing is written.
+TEST_F(Programs, JOVSystemsPhotoIndexRefusesAFolderTheUserCannotWriteInto)
+{
+    const QString photos = MakePhotoFolder();
+    ASSERT_FALSE(photos.isEmpty());
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {photos + QStringLiteral("/berg.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(PhotoShows(CentreOf(window)));
+    ASSERT_EQ(::chmod(QFile::encodeName(photos).constData(), 0), 0);
+    struct TRightsBack
+    {
+        QString Folder;
+        ~TRightsBack() { ::chmod(QFile::encodeName(Folder).constData(), 0755); }
+    } back{photos};
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
+                               {QStringLiteral("Up"), QStringLiteral("Return")}));
+    const quint64 dialog = WaitForBox(*program, window, 10000);
+    ASSERT_NE(dialog, 0u) << "no photo index dialog";
+    ASSERT_TRUE(Click(ClientGeometry(dialog).topLeft() + kIndexSave));
+    const quint64 box =
+        BoxWith(*program, {window, dialog},
+                QStringLiteral("kann der Fotoindex nicht geschrieben werden"), 20000);
+    Screenshot(FName + QStringLiteral("_refused"));
+    ASSERT_NE(box, 0u) << "the folder was not refused";
+    EXPECT_TRUE(BoxText(box).contains(
+        QStringLiteral("In den Ordner „%1“ kann der Fotoindex nicht geschrieben werden: Der "
+                       "Zugriff wurde verweigert.")
+            .arg(photos)))
+        << BoxText(box).toStdString();
+    ASSERT_TRUE(Confirm(*program, box));
+    EXPECT_TRUE(program->Windows().contains(dialog)) << "the dialog closed on the refusal";
+    ASSERT_TRUE(Activate(dialog));
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    EXPECT_TRUE(WaitFor([&] { return !program->Windows().contains(dialog); }, 10000));
+    ::chmod(QFile::encodeName(photos).constData(), 0755);
+    EXPECT_FALSE(QFile::exists(photos + QStringLiteral("/fotoindex.jpg")));
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the refused photo index"));
 }

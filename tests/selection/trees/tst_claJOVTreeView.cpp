@@ -775,14 +775,21 @@ testscreens::Save(view.get(), "TJOVTreeViewRightClicked");
 Choose(menu, QStringLiteral("Ordner importieren"));
 EXPECT_EQ(imported, QStringList{home + "Urlaub/"});
 
-// The mark moves on while the menu is open: its entries do nothing any more.
+// The mark moves on while the menu is open (a later start marks its folder): the menu closes, and
+// its entry reached anyway does nothing.
 RightClickCaption(view.get(), RowOf("Bild"));
-menu = view->PopupMenu()->Menu();
-ASSERT_NE(menu, nullptr);
+const QPointer<QMenu> left = view->PopupMenu()->Menu();
+ASSERT_NE(left, nullptr);
 ASSERT_EQ(ActivePath(), home + "Bild/");
+TMenuItem *importEntry = view->PopupMenu()->Items()->Items(2);
+ASSERT_EQ(importEntry->Action(), &import);
 view->SetAktivItem(view->GetItem(RowOf("Urlaub"))->Item);
-Choose(menu, QStringLiteral("Ordner importieren"));
+EXPECT_TRUE(!left || !left->isVisible()) << "the menu stayed open over the moved mark";
+importEntry->Click();
+QApplication::processEvents();
 EXPECT_EQ(imported, QStringList{home + "Urlaub/"}) << "Urlaub imported once more";
+QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+EXPECT_FALSE(view->PopUpMenuOpen());
 
 // A change the owner refuses: the mark stays, no menu.
 view->OnBeforeChange = [](TObject *, bool &proceed) { proceed = false; };
