@@ -19,7 +19,8 @@ endfunction()
 # A test whose outcome may depend on the account that runs it (it asks who runs it, takes rights
 # away, gives files to other owners, runs parts of itself or the programs as another account, or
 # mounts) gets the label "account" beside its own: CI runs as root, and runs those tests once more
-# as an ordinary account (.ci/run), so that a case that needs root without saying so fails there.
+# as an ordinary account (.ci/account-tests), so that a case that needs root without saying so
+# fails there.
 # The sources are read when CMake configures the build: a test that starts to use one of these
 # calls gets the label at the next configure. The label is added once the folder's list is read
 # to its end, after any labels the folder sets for the test itself.
