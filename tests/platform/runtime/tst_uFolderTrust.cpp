@@ -262,7 +262,7 @@ TEST(TrustVerdict, DISABLED_EachPart)
 TEST(TrustVerdict, TheTextsAreMadeFromTheVerdict)
 {
     const uid_t self = ::geteuid();
-    const uid_t other = self == 0 ? 1 : 0;
+    const uid_t other = self + 1; // another account, never root (whose folders read otherwise)
     TOtherWriters all;
     all.Kind = TKind::All;
     all.Path = QStringLiteral("/h/offen");
