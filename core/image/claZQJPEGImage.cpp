@@ -11,3 +11,9 @@ void TZQJPEGImage::LoadFromFile(const QString &aFileName)
     // so picture and EXIF data always belong to the same file contents.
     FExif->LoadExifDataFromBuffer(SaveToBytes());
 }
+
+void TZQJPEGImage::LoadFromFileBytes(const QByteArray &ABytes)
+{
+    LoadFromBytes(ABytes);
+    FExif->LoadExifDataFromBuffer(SaveToBytes());
+}

@@ -23,6 +23,8 @@ public:
     // The picture as by TJPEGImage::LoadFromFile (EInOutError, EJPEG pass to the caller; the EXIF
     // values then stay as they were), then the EXIF data of the file.
     void LoadFromFile(const QString &aFileName) override;
+    // The same from a file's bytes read elsewhere (a watched read).
+    void LoadFromFileBytes(const QByteArray &ABytes);
 
     // Created with the image and freed with it; never null.
     TZQExif *Exif() const { return FExif.get(); }
