@@ -16,10 +16,36 @@ function(jov_add_library target)
   target_compile_options(${target} PRIVATE ${JOV_WARNINGS})
 endfunction()
 
+# A test whose outcome may depend on the account that runs it (it asks who runs it, takes rights
+# away, gives files to other owners, runs parts of itself or the programs as another account, or
+# mounts) gets the label "account" beside its own: CI runs as root, and runs those tests once more
+# as an ordinary account (.ci/account-tests), so that a case that needs root without saying so
+# fails there.
+# The sources are read when CMake configures the build: a test that starts to use one of these
+# calls gets the label at the next configure. The label is added once the folder's list is read
+# to its end, after any labels the folder sets for the test itself.
+set(JOV_ACCOUNT_PATTERN
+    "geteuid|getuid|chown|chmod|setPermissions|unprivileged\\.h|stoppedmount\\.h|TestAccount")
+function(jov_account_label name)
+  foreach(src ${ARGN})
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(EXISTS ${path})
+      file(READ ${path} text)
+      if(text MATCHES "${JOV_ACCOUNT_PATTERN}")
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL set_property TEST [[${name}]] APPEND
+                                                 PROPERTY LABELS account)")
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # jov_add_test(<name> SOURCES <files> LIBS <targets> LABEL <layer> [GUI] [TIMEOUT s] [ENV k=v...])
 # Every test runs under Qt's offscreen platform (96 dpi, no scaling) with a bounded time; widget
-# tests save their pictures under build/screens (JOV_SCREENS_DIR). The support library's main()
-# gives each test its own data folder, temp folder and program folder.
+# tests save their pictures under build/screens (JOV_SCREENS_DIR), and every test reads the
+# project's registry of the ODBC drivers beside the programs (ODBCSYSINI), also when ctest runs by
+# hand. The support library gives each test its own home, data folder, temp folder and program
+# folder.
 function(jov_add_test name)
   cmake_parse_arguments(ARG "GUI" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -49,10 +75,11 @@ function(jov_add_test name)
   target_compile_options(${name} PRIVATE ${JOV_WARNINGS} -O0)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
+  jov_account_label(${name} ${ARG_SOURCES})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABEL}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;QT_SCALE_FACTOR=1;JOV_PROGRAM_FOLDER=${JOV_BIN_DIR};JOV_SOURCE_DIR=${PROJECT_SOURCE_DIR};JOV_TESTDATA_DIR=${JOV_TESTDATA_DIR};JOV_SCREENS_DIR=${CMAKE_BINARY_DIR}/screens;${ARG_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;QT_SCALE_FACTOR=1;JOV_PROGRAM_FOLDER=${JOV_BIN_DIR};ODBCSYSINI=${JOV_BIN_DIR};JOV_SOURCE_DIR=${PROJECT_SOURCE_DIR};JOV_TESTDATA_DIR=${JOV_TESTDATA_DIR};JOV_SCREENS_DIR=${CMAKE_BINARY_DIR}/screens;${ARG_ENV}")
   if(JOV_ASAN_WINDOW_TESTS)
     string(REPLACE "@TEST@" "${name}" env "${JOV_SANITIZER_ENV}")
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${env})
@@ -173,6 +200,7 @@ function(jov_add_sanitized_test name)
   target_link_libraries(${name} PRIVATE ${objects} ${ARG_LIBS} Qt6::Core GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC ON)
   add_test(NAME ${name} COMMAND ${name})
+  jov_account_label(${name} ${ARG_SOURCES})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "${ARG_LABEL};sanitizer"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JOV_PROGRAM_FOLDER=${JOV_BIN_DIR};TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/tsan.supp;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JOV_PROGRAM_FOLDER=${JOV_BIN_DIR};ODBCSYSINI=${JOV_BIN_DIR};TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/tsan.supp;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()

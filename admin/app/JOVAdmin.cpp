@@ -19,6 +19,7 @@
 #include "uFreeUtilities.h"
 #include "uLoggerWindows.h"
 #include "uThreadLimit.h"
+#include "uWorkingFolder.h"
 
 #include <memory>
 
@@ -38,6 +39,9 @@ int main(int argc, char **argv)
     int result = 1;
     {
         TApplication app(argc, argv);
+        // The file dialogs start where the program was started, after a look of their own; the
+        // process itself leaves that folder, which may lie on a share that goes silent.
+        LeaveStartFolder();
         app.OnException = [](TApplication *, const std::exception *e) {
             if (e)
                 GlobalTrace()->OnException(kModul, QStringLiteral("TApplication.HandleException"),

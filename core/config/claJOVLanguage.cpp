@@ -1,6 +1,7 @@
 #include "claJOVLanguage.h"
 
 #include "claDialogs.h"
+#include "claIniFile.h"
 #include "claJOVLanguageFile.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataGEN.h"
@@ -8,6 +9,7 @@
 #include "claTrace.h"
 #include "uFileWrite.h"
 #include "uFiles.h"
+#include "uFolderTrust.h"
 #include "uFormat.h"
 
 #include <QDir>
@@ -41,7 +43,9 @@ QString LanguageFileName(const TJOVOptionen &AOptionen)
 
 // The working copy is replaced only by a delivered copy that is there and carries another file
 // date; the copy lands atomically, so a failed copy leaves the working copy as it was. A working
-// copy kept as a symbolic link gets the copy where the link leads, and the link stays.
+// copy kept as a symbolic link gets the copy where the link leads, and the link stays. Asked only
+// for a file the program may read as its own: nothing is written where another account could
+// replace it.
 void BringLanguageFile(const QString &AWorking)
 {
     const QString delivered = GetProgramFolder() + ExtractFileName(AWorking);
@@ -59,6 +63,30 @@ void BringLanguageFile(const QString &AWorking)
     }
     if (copy && CopyFileKeepTime(delivered, real, false))
         ::chmod(Native(real).constData(), 0600);
+}
+
+// Why the language file the settings name is neither read nor written (ARefused, whole
+// sentences), with the way out: the delivered file, or one of the user's own.
+QString RefusedText(const TJOVOptionen &AOptionen, const QString &AWorking, const QString &ARefused)
+{
+    const QString settings = AOptionen.AppDataFolder() + AOptionen.IniFileName();
+    // The delivered settings name the delivered language file; a bare name is the data folder's
+    // copy, which the program brings there.
+    QString delivered =
+        TIniFile(GetProgramFolder() + AOptionen.IniFileName())
+            .ReadString(QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"), QString());
+    if (delivered.isEmpty())
+        delivered = ExtractFileName(AWorking);
+    struct stat st
+    {
+    };
+    const bool there = ::stat(Native(AWorking).constData(), &st) == 0;
+    return QStringLiteral("Die Sprachdatei \"%1\" wird nicht %2: %3 Bitte tragen Sie in \"%4\" im "
+                          "Abschnitt [SPRACHE] CONFIG=%5 ein (die mitgelieferte Sprachdatei) "
+                          "oder den Namen einer Sprachdatei Ihres Benutzers an einem Ort, den nur "
+                          "Ihr Benutzer ändern kann.")
+        .arg(AWorking, there ? QStringLiteral("gelesen") : QStringLiteral("angelegt"), ARefused,
+             settings, delivered);
 }
 
 } // namespace
@@ -114,8 +142,17 @@ bool TJOVLanguage::Init()
         Info(QStringLiteral("FileLanguage.Filename"),
              QLatin1Char('"') + fileLanguage->Filename() + QLatin1Char('"'));
         const QString working = fileLanguage->Filename();
-        if (!working.isEmpty())
+        if (!working.isEmpty()) {
+            // Read only where it would be written, and written only where it would be read: a
+            // file another account could change or replace is neither, also one not made yet in
+            // such a folder. The start ends with the way out.
+            if (const QString refused = OwnFileWhyNot(working); !refused.isEmpty()) {
+                TDialogs::MessageDlg(RefusedText(*FJOVOptionen, working, refused),
+                                     TMsgDlgType::mtError, mbOK);
+                return;
+            }
             BringLanguageFile(working);
+        }
         // A data folder that takes no copy (the user protected it) still has the texts: the
         // delivered file is read where it lies.
         const QString delivered = GetProgramFolder() + ExtractFileName(working);
@@ -126,9 +163,10 @@ bool TJOVLanguage::Init()
         }
         if (!FileExists(fileLanguage->Filename())) {
             // Without this the program would end before its first window without a word.
-            TDialogs::ShowMessage(
+            TDialogs::MessageDlg(
                 Format(QStringLiteral("Die Sprachdatei \"%s\" konnte nicht gefunden werden."),
-                       {working.isEmpty() ? FJOVOptionen->GEN()->LangConfig() : working}));
+                       {working.isEmpty() ? FJOVOptionen->GEN()->LangConfig() : working}),
+                TMsgDlgType::mtError, mbOK);
             return;
         }
         Info(QStringLiteral("Rufe Funktion FileLanguage.ReadLanguage() auf."));

@@ -32,7 +32,8 @@ public:
 
     // With [SPRACHE] TYP "FILE": brings the language file into the data folder (a delivered copy
     // with another file date replaces the working copy) and reads it. False without options, when
-    // the file is missing (after a message), of another version (after a message) or unreadable.
+    // the file is missing, another account could change or replace it (nothing is written then),
+    // of another version or unreadable (each after an error box that names the file and why).
     // With "DB" nothing is read and the result is true.
     bool Init();
 

@@ -16,8 +16,9 @@ public:
     void SetFilename(const QString &value) { FFilename = value; }
 
     // Appends the [STRINGS] texts to AStlString and the [ERRORS] texts to AStlError (the lists are
-    // not emptied first). False when the file is not there, or, after a message box, when its
-    // version is not 1.
+    // not emptied first). False when the file is not there, or, after an error box, when the
+    // program may not read it as its own (another account could have changed it), when it cannot
+    // be read, when its version is not 1 or when a section holds no texts.
     bool ReadLanguage(TStringList *AStlString, TStringList *AStlError);
 
 private:

@@ -121,6 +121,12 @@ QString LinkAim(const QString &AFileName, const QString &AReal)
     return QDir::isRelativePath(aim) ? JoinedPath(QFileInfo(AFileName).path(), aim) : aim;
 }
 
+// A box after which the start ends: an error box.
+void Refuse(const QString &AText)
+{
+    TDialogs::MessageDlg(AText, TMsgDlgType::mtError, mbOK);
+}
+
 QString BoolText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
@@ -168,8 +174,9 @@ QString TJOVOptionen::CanonicalSettingsFileName(const QString &AFileName)
 
 // Brings a settings file into the data folder when it is not there yet: a copy of the delivered
 // file, whose bare language file name then becomes a full path in the data folder. A symbolic link
-// whose file is missing gets that file, where it points; a link another account could aim
-// elsewhere gets nothing, and what is behind it counts as no settings file.
+// whose file is missing gets that file, where it points, unless another account could replace it
+// there; a link another account could aim elsewhere gets nothing, and what is behind it counts as
+// no settings file.
 bool TJOVOptionen::BringSettingsFile(const QString &AFileName, QString *AWhyNot)
 {
     const QString target = FAppDataFolder + AFileName;
@@ -186,6 +193,12 @@ bool TJOVOptionen::BringSettingsFile(const QString &AFileName, QString *AWhyNot)
     const QString delivered = GetProgramFolder() + AFileName;
     if (!FileExists(delivered))
         return false;
+    // Made only where it would be read: never in a folder where another account could replace it.
+    if (const QString refused = OwnFileWhyNot(target); !refused.isEmpty()) {
+        if (AWhyNot)
+            *AWhyNot = refused;
+        return false;
+    }
     QString why;
     if (!CopyFileKeepTime(delivered, real, true, &why)) {
         if (FileExists(real))
@@ -227,10 +240,9 @@ bool TJOVOptionen::ReplaceDamagedSettingsFile()
     if (why.isEmpty() && !BringSettingsFile(FIniFileName))
         why = QStringLiteral("Die mitgelieferte Datei konnte nicht kopiert werden.");
     if (!why.isEmpty()) {
-        TDialogs::ShowMessage(
-            Format(QStringLiteral("Die Konfigurationsdatei \"%s\" ist beschädigt (leer oder "
-                                  "unvollständig) und konnte nicht ersetzt werden: %s"),
-                   {fileName, why}));
+        Refuse(Format(QStringLiteral("Die Konfigurationsdatei \"%s\" ist beschädigt (leer oder "
+                                     "unvollständig) und konnte nicht ersetzt werden: %s"),
+                      {fileName, why}));
         return false;
     }
     MakeOwnerOnly(fileName);
@@ -278,21 +290,45 @@ QString TJOVOptionen::DeliveredSettingsInstead()
     return copy;
 }
 
-// Steps 3 to 5 of the reading: the file is there, of a known type and of version 1.
+// Steps 3 to 5 of the reading: the file is there, of a known type and of version 1. A refusal
+// ends the start: its box is an error box.
 bool TJOVOptionen::CheckSettingsFile()
 {
     const QString fileName = FSettingsRead;
     const bool delivered = fileName != FAppDataFolder + FIniFileName;
-    if (!FileExists(fileName)) {
+    // A file another account could have changed, or could aim a link on its way at, is not read
+    // as the user's; one not there yet is not made where another account could replace it. The
+    // program goes no further with it.
+    if (const QString refused = delivered ? QString() : OwnFileWhyNot(fileName);
+        !refused.isEmpty()) {
+        struct stat st
+        {
+        };
+        const bool there = ::stat(Native(fileName).constData(), &st) == 0;
+        const QString way = IsSymbolicLink(fileName)
+                                ? QStringLiteral("Bitte richten Sie die Verknüpfung auf einen Ort, "
+                                                 "den nur Ihr Benutzer ändern kann, oder entfernen "
+                                                 "Sie sie (rm \"%1\").")
+                                : QStringLiteral("Bitte legen Sie sie an einen Ort, den nur Ihr "
+                                                 "Benutzer ändern kann, oder entfernen Sie sie (rm "
+                                                 "\"%1\").");
+        Refuse(QStringLiteral("Die Konfigurationsdatei \"%1\" wird nicht %2: %3 ")
+                   .arg(fileName, there ? QStringLiteral("gelesen") : QStringLiteral("angelegt"),
+                        refused) +
+               way.arg(fileName));
+        return false;
+    }
+    // Something else than a file in its place (a folder, a named pipe) is told below as what it
+    // is, not as a file that is missing.
+    if (!FileExists(fileName) && NotRegularFileText(fileName).isEmpty()) {
         QString whyNot;
         const QString real = FileBehindLinks(fileName, &whyNot);
         if (real.isEmpty())
-            TDialogs::ShowMessage(
-                Format(QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht angelegt "
-                                      "werden: %s."),
-                       {fileName, whyNot}));
+            Refuse(Format(QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht angelegt "
+                                         "werden: %s."),
+                          {fileName, whyNot}));
         else if (IsSymbolicLink(fileName))
-            TDialogs::ShowMessage(Format(
+            Refuse(Format(
                 QStringLiteral("Die Konfigurationsdatei \"%s\" ist eine Verknüpfung auf \"%s\"; "
                                "dort ist keine Datei, und die mitgelieferte konnte dort nicht "
                                "angelegt werden: %s %s"),
@@ -304,38 +340,34 @@ bool TJOVOptionen::CheckSettingsFile()
                      : QStringLiteral("Bitte richten Sie die Verknüpfung auf eine Datei oder "
                                       "entfernen Sie sie.")}));
         else if (!FSettingsNotBrought.isEmpty() && !delivered)
-            TDialogs::ShowMessage(
-                Format(QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht angelegt "
-                                      "werden: %s"),
-                       {fileName, FSettingsNotBrought}));
+            Refuse(Format(QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht angelegt "
+                                         "werden: %s"),
+                          {fileName, FSettingsNotBrought}));
         else
-            TDialogs::ShowMessage(Format(
+            Refuse(Format(
                 QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht gefunden werden."),
                 {fileName}));
-        return false;
-    }
-    // A file another account could have changed, or could aim a link on its way at, is not read
-    // as the user's: the program goes no further with it.
-    if (const QString refused = OwnFileWhyNot(fileName); !delivered && !refused.isEmpty()) {
-        TDialogs::ShowMessage(
-            Format(QStringLiteral("Die Konfigurationsdatei \"%s\" wird nicht gelesen: %s Bitte "
-                                  "legen Sie sie an einen Ort, den nur Ihr Benutzer ändern kann, "
-                                  "oder entfernen Sie sie (rm \"%s\")."),
-                   {fileName, refused, fileName}));
         return false;
     }
     // A file that cannot be read is not damaged: it stays as it is, and the user hears why.
     int readErr = 0;
     if (const QString why = WhyUnreadable(fileName, readErr); !why.isEmpty()) {
-        const QString way = readErr == EACCES || readErr == EPERM
-                                ? QStringLiteral("Bitte geben Sie Ihrem Benutzer das Leserecht "
-                                                 "darauf.")
-                                : QStringLiteral("Bitte legen Sie dort eine gewöhnliche Datei ab "
-                                                 "oder entfernen Sie, was dort steht.");
-        TDialogs::ShowMessage(
-            Format(QStringLiteral("Die Konfigurationsdatei \"%s\" kann nicht gelesen werden: %s. "
-                                  "Die Datei bleibt unverändert. %s"),
-                   {fileName, why, way}));
+        QString way = QStringLiteral("Die Datei bleibt unverändert. ") +
+                      (readErr == EACCES || readErr == EPERM
+                           ? QStringLiteral("Bitte geben Sie Ihrem Benutzer das Leserecht darauf.")
+                           : QStringLiteral("Bitte legen Sie dort eine gewöhnliche Datei ab oder "
+                                            "entfernen Sie, was dort steht."));
+        // A folder or a named pipe of the user's in its place: what stands there, and how it goes.
+        if (!NotRegularFileText(fileName).isEmpty())
+            way =
+                QStringLiteral("Was dort steht, bleibt unverändert. Bitte entfernen Sie es (%1 "
+                               "\"%2\"); beim nächsten Start werden die mitgelieferten "
+                               "Einstellungen wieder gebracht.")
+                    .arg(DirectoryExists(fileName) ? QStringLiteral("rm -r") : QStringLiteral("rm"),
+                         fileName);
+        Refuse(Format(QStringLiteral("Die Konfigurationsdatei \"%s\" kann nicht gelesen werden: "
+                                     "%s. %s"),
+                      {fileName, why, way}));
         return false;
     }
     if (delivered) {
@@ -350,18 +382,16 @@ bool TJOVOptionen::CheckSettingsFile()
         FIniFile->ReadString(QStringLiteral("GLOBAL"), QStringLiteral("KonfigTyp"), QString());
     const QString typ = FKonfigTyp.toUpper();
     if (typ != QLatin1String("FILE") && typ != QLatin1String("DB")) {
-        TDialogs::ShowMessage(
-            QStringLiteral("Es wurde ein unbekannter Konfigurationstyp angegeben."));
+        Refuse(QStringLiteral("Es wurde ein unbekannter Konfigurationstyp angegeben."));
         return false;
     }
     const int version =
         FIniFile->ReadInteger(QStringLiteral("VERSION"), QStringLiteral("VERSION"), 0);
     if (version != 1) {
-        TDialogs::ShowMessage(
-            Format(QStringLiteral("Die Konfigurationsversion stimmt nicht. Version %d wurde "
-                                  "erwartet, gefunden wurde Version %d. Bitte aktualisieren Sie "
-                                  "die Konfigurationsdatei."),
-                   {1, version}));
+        Refuse(Format(QStringLiteral("Die Konfigurationsversion stimmt nicht. Version %d wurde "
+                                     "erwartet, gefunden wurde Version %d. Bitte aktualisieren Sie "
+                                     "die Konfigurationsdatei."),
+                      {1, version}));
         return false;
     }
     return true;

@@ -20,11 +20,9 @@ public:
     TZQJPEGImage(const TZQJPEGImage &) = delete;
     TZQJPEGImage &operator=(const TZQJPEGImage &) = delete;
 
-    // The picture as by TJPEGImage::LoadFromFile (EInOutError, EJPEG pass to the caller; the EXIF
-    // values then stay as they were), then the EXIF data of the file.
-    void LoadFromFile(const QString &aFileName) override;
-    // The same from a file's bytes read elsewhere (a watched read).
-    void LoadFromFileBytes(const QByteArray &ABytes);
+    // The picture as by TJPEGImage::LoadFromFile or LoadFileBytes (EInOutError, EJPEG pass to the
+    // caller; the EXIF values then stay as they were), then the EXIF data of the same bytes.
+    void LoadFileBytes(const QByteArray &aData) override;
 
     // Created with the image and freed with it; never null.
     TZQExif *Exif() const { return FExif.get(); }

@@ -20,6 +20,7 @@
 #include "uFiles.h"
 #include "uFormat.h"
 #include "uJOVDLTypes.h"
+#include "uJPEGFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -330,7 +331,7 @@ int TJOVDLDBWorker::ImageDataAdd(const QString &AFilename, const QByteArray &APr
     QByteArray original;
     if (FCon->Driver() != gdWebDB) {
         QString why;
-        if (const int err = ReadWholeFile(AFilename, original, &why))
+        if (const int err = ReadWholeFile(AFilename, original, kJPEGMaxFileBytes, &why))
             throw EFileReadError(AFilename, err, why);
     }
     return ImageDataAdd(original, APreview, AThumbnail, AOrgWidth, AOrgHeight);

@@ -392,26 +392,13 @@ void TJOVDLDataCacheThreadFile::PostFull(const QString &AFileName, const QString
 void TJOVDLDataCacheThreadFile::ReadWatched(const QString &AFileName, QByteArray &ABytes,
                                             const std::atomic<bool> &ACancel, int ABoundMs)
 {
-    struct TRead
-    {
-        QByteArray Bytes;
-        int Err = 0;
-        QString Why;
-    };
-    TRead read;
-    const TCallEnd end = CallWatched<TRead>(
-        ExtractFilePath(AFileName),
-        [file = OwnCopy(AFileName)](TLookAt &) {
-            TRead result;
-            result.Err = ReadWholeFile(file, result.Bytes, &result.Why);
-            return result;
-        },
-        read, [&ACancel] { return ACancel.load(); }, ABoundMs);
-    switch (end) {
+    int err = 0;
+    QString why;
+    switch (JOVDLReadPhotoWatched(
+        AFileName, [&ACancel] { return ACancel.load(); }, ABoundMs, ABytes, err, why)) {
     case TCallEnd::Answered:
-        if (read.Err != 0)
-            throw EFileReadError(AFileName, read.Err, read.Why);
-        ABytes = std::move(read.Bytes);
+        if (err != 0)
+            throw EFileReadError(AFileName, err, why);
         return;
     case TCallEnd::NotAnswering:
         throw EInOutError(QStringLiteral("antwortet nicht: ") + AFileName);

@@ -5,11 +5,11 @@
 // thumbnail comes from a decode at the smallest sufficient scale, and is kept as a JPEG of quality
 // 80 in a blob container, so that a second visit during the program run decodes no image file.
 //
-// Every read of a file (its EXIF data for the embedded thumbnail, the whole file for a decode) is a
-// watched call (claFileLook.h): the thread or helper waits for it within its bound and gives it
-// up when another folder is asked for. A read that outlasts the bound leaves that file without
-// its picture, its thread is left to the process, and while it hangs the other files of its
-// folder are passed over at once; files of other folders get theirs as ever.
+// Every read of a file (its EXIF data for the embedded thumbnail, the file as far as its picture
+// goes for a decode, uJPEGFile.h) is a watched call (claFileLook.h): the thread or helper waits for
+// it within its bound and gives it up when another folder is asked for. A read that outlasts the
+// bound leaves that file without its picture, its thread is left to the process, and while it hangs
+// the other files of its folder are passed over at once; files of other folders get theirs as ever.
 //
 // The whole decodes (a file without an embedded thumbnail, or the real thumbnail after the
 // provisional one) go to decode helpers beside the thread (one per core, two to four), so that they
@@ -147,8 +147,9 @@ private:
     // The embedded thumbnail of the file's EXIF data, read in a watched call; false when the read
     // failed, did not come back or was given up (another folder).
     bool ReadEmbedded(const QString &AFileName, std::uint64_t AGeneration, QByteArray &AEmbedded);
-    // A helper's read of the whole file in a watched call, given up when ACancel is set; raises
-    // when the file cannot be read, does not answer or the read was given up.
+    // A helper's read of the file (as far as its picture goes) in a watched call, given up when
+    // ACancel is set; raises when the file cannot be read, does not answer or the read was given
+    // up.
     static void ReadWatched(const QString &AFileName, QByteArray &ABytes,
                             const std::atomic<bool> &ACancel, int ABoundMs);
 

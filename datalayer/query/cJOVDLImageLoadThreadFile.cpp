@@ -57,28 +57,12 @@ QString TJOVDLImageLoadThreadFile::NotAnsweringText()
 bool TJOVDLImageLoadThreadFile::Read(const Request &ARequest, std::uint64_t AGeneration,
                                      QByteArray &ABytes, int &AErr, QString &AWhy)
 {
-    struct TRead
-    {
-        QByteArray Bytes;
-        int Err = 0;
-        QString Why;
-    };
-    TRead read;
-    const TCallEnd end = CallWatched<TRead>(
-        ExtractFilePath(ARequest.FileName),
-        [file = OwnCopy(ARequest.FileName)](TLookAt &) {
-            TRead result;
-            result.Err = ReadWholeFile(file, result.Bytes, &result.Why);
-            return result;
-        },
-        read, [this, AGeneration] { return Terminated() || !FRequest.IsCurrent(AGeneration); },
-        FCallBoundMs.load());
-    if (end == TCallEnd::Answered) {
-        ABytes = std::move(read.Bytes);
-        AErr = read.Err;
-        AWhy = read.Why;
+    const TCallEnd end = JOVDLReadPhotoWatched(
+        ARequest.FileName,
+        [this, AGeneration] { return Terminated() || !FRequest.IsCurrent(AGeneration); },
+        FCallBoundMs.load(), ABytes, AErr, AWhy);
+    if (end == TCallEnd::Answered)
         return true;
-    }
     AWhy = end == TCallEnd::NotAnswering ? NotAnsweringText()
            : end == TCallEnd::NoThread   ? TLookFailure::NoThreadText()
                                          : QString();
@@ -142,7 +126,7 @@ void TJOVDLImageLoadThreadFile::Load(const Request &ARequest, const QByteArray &
                                      Loaded &AResult)
 {
     TZQJPEGImage jpeg;
-    jpeg.LoadFromFileBytes(ABytes);
+    jpeg.LoadFileBytes(ABytes);
     AResult.FileName = ARequest.FileName;
     AResult.Orientation = ARequest.Orientation;
     AResult.FullWidth = jpeg.OriginalWidth();

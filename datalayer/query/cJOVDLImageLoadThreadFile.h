@@ -99,8 +99,9 @@ private:
 
     // The picture of the file's bytes.
     void Load(const Request &ARequest, const QByteArray &ABytes, Loaded &AResult);
-    // Reads the file in a watched call: 0, or an errno with AWhy; false when the read did not come
-    // back (AWhy then says why for the user) or was given up (AWhy empty).
+    // Reads the file as far as its picture goes (uJPEGFile.h) in a watched call: 0, or an errno
+    // with AWhy; false when the read did not come back (AWhy then says why for the user) or was
+    // given up (AWhy empty).
     bool Read(const Request &ARequest, std::uint64_t AGeneration, QByteArray &ABytes, int &AErr,
               QString &AWhy);
     // Main thread: puts the loaded image into the shown image and raises OnImage or OnRefresh.

@@ -44,7 +44,8 @@ public:
 
     // What the photo's error state says while its mount does not answer.
     static QString NotAnsweringText();
-    // The look itself (any thread): why the file cannot be read as a photo file, empty when it can.
+    // The look itself (any thread): why the file cannot be read as a photo file (gone, out of
+    // reach, something else in its place, or empty), empty when it can.
     static QString WhyNot(const QString &AFileName);
 
     // For tests: looks wait until the test runs them (TFileLooks::RunCycle on Looks()); a bound of

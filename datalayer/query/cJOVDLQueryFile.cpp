@@ -25,13 +25,13 @@ template <typename F> bool RaiseLogged(const char *AFunction, F &&AEvent)
     return TraceGuard(QString::fromLatin1(kModul), QString::fromLatin1(AFunction), AEvent);
 }
 
-// Why no photo file stands under the name: something else stands in its place (a named pipe, a
-// device, a folder), named as what it is, or nothing does.
+// Why no photo file stands under the name, in the words the look at the file uses: something else
+// stands in its place (a named pipe, a device, a folder), named as what it is, the name cannot be
+// followed (links in a circle), or nothing is there.
 QString NoPhotoThereText(const QString &AFileName)
 {
-    const QString other = NotRegularFileText(AFileName);
-    return other.isEmpty() ? QStringLiteral("Die Datei ist nicht mehr vorhanden.")
-                           : other + QLatin1Char('.');
+    const QString why = TJOVDLPhotoFileLooks::WhyNot(AFileName);
+    return why.isEmpty() ? QStringLiteral("Die Datei ist nicht mehr vorhanden.") : why;
 }
 } // namespace
 

@@ -27,6 +27,7 @@
 #include "uDBConnectionString.h"
 #include "uFiles.h"
 #include "uJOVDLTypes.h"
+#include "uJPEGFile.h"
 
 #include <QFileInfo>
 
@@ -661,6 +662,13 @@ std::vector<double> PictureSettings(const TJOVDLWorkerThreadDBHelper &AHelper,
 
 } // namespace
 
+QString TJOVDLWorkerThreadDB::ImportTooLargeText(qint64 ASize)
+{
+    return QStringLiteral("Die Datei ist %1 groß; in den Katalog nimmt das Programm Fotodateien "
+                          "bis %2 auf (er speichert jede ganz), größere schreibt keine Kamera.")
+        .arg(FileSizeText(ASize), FileSizeText(kJPEGMaxFileBytes));
+}
+
 std::unique_ptr<TJOVDLWorkerThreadDB::TPreparedImport>
 TJOVDLWorkerThreadDB::Prepare(const QString &AFileName, TJOVDLWorkerThreadDBHelper *AHelper,
                               bool APictures)
@@ -669,10 +677,16 @@ TJOVDLWorkerThreadDB::Prepare(const QString &AFileName, TJOVDLWorkerThreadDBHelp
     TPreparedImport *p = prepared.get();
     p->FileName = AFileName;
     GetFileSizeAndAge(AFileName, p->FileSize, p->FileTime);
+    // The catalogue stores the photo's file whole: one larger than any camera writes is refused
+    // before anything of it is read, whatever lies in it.
+    if (p->FileSize > kJPEGMaxFileBytes)
+        throw EJOVDLImportError(ImportTooLargeText(p->FileSize));
     p->Settings = PictureSettings(*AHelper, FOptionen);
     p->Helper = AHelper;
-    p->Jpg.LoadFromFile(AFileName);
-    p->Bytes = p->Jpg.SaveToBytes();
+    QString why;
+    if (const int err = ReadWholeFile(AFileName, p->Bytes, kJPEGMaxFileBytes, &why))
+        throw EFileReadError(AFileName, err, why);
+    p->Jpg.LoadFileBytes(p->Bytes);
     const std::int64_t maxPixels = p->Jpg.MaxPixels();
     p->Decodes.StartFingerPrint([p, maxPixels] {
         return TJOVDLWorkerThreadDBHelper::StreamFingerPrint(p->Bytes, maxPixels,

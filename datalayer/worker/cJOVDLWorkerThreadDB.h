@@ -127,6 +127,10 @@ public:
     TJOVDLWorkerThreadDBHelper *Helper() const { return FHelper.get(); }
     TJOVDLOptionen *Optionen() const { return FOptionen; }
 
+    // Why a photo's file of ASize bytes is not imported: the catalogue stores each file whole,
+    // and this one is larger than kJPEGMaxFileBytes (uJPEGFile.h).
+    static QString ImportTooLargeText(qint64 ASize);
+
     // Work for the next import ahead of time: once the running import knows that its picture is
     // new, it reads the file of the import queued behind it (NextImportFile) and starts that
     // file's decodes, on the other of two picture helpers, while it writes its own rows. The next
@@ -204,7 +208,7 @@ private:
     // One file read and its decodes started, for its own task or ahead of it.
     struct TPreparedImport;
     // Reads the file and starts the fingerprint's decode (and with APictures the pictures') on
-    // AHelper's memory.
+    // AHelper's memory. A file above kJPEGMaxFileBytes (uJPEGFile.h) is refused unread.
     std::unique_ptr<TPreparedImport> Prepare(const QString &AFileName,
                                              TJOVDLWorkerThreadDBHelper *AHelper, bool APictures);
     // The work done ahead for AFileName when it still fits; any other is stopped and dropped.

@@ -12,8 +12,6 @@
 #include "dlgJOVWorkThreadStatus.h"
 #include "uControlTypes.h"
 
-#include <QTimer>
-
 #include <memory>
 
 namespace {
@@ -212,9 +210,12 @@ void TJOVWorkThreadStatus::ShowLater(const QString &AText)
 {
     if (AText.isEmpty())
         return;
-    // Not inside the worker's notification: the box waits for the user in a loop of its own.
-    QTimer::singleShot(0, this,
-                       [AText] { TDialogs::MessageDlg(AText, TMsgDlgType::mtWarning, mbOK); });
+    // Not inside the worker's notification: the box waits for the user in a loop of its own. And
+    // not over a box that is still open, such as the one that said the photos are being taken
+    // into the catalogue (work that fails at once fails while it is still read): the outcome is
+    // the last thing the user reads.
+    TDialogs::AfterOpenWindows(
+        [AText] { TDialogs::MessageDlg(AText, TMsgDlgType::mtWarning, mbOK); });
 }
 
 QString TJOVWorkThreadStatus::FailedText() const

@@ -85,7 +85,7 @@ private:
     void TellImportFailures();
     // The message of the files not saved while the worker ran (empty when none); ends holding.
     QString TakeNotSaved();
-    // A box once the main loop runs again; nothing for an empty text.
+    // A box once the main loop runs again and no other box is open; nothing for an empty text.
     void ShowLater(const QString &AText);
 
     TSpeedButton *FStatusButton = nullptr;      // child

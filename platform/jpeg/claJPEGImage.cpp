@@ -2,6 +2,7 @@
 
 #include "uFileSave.h"
 #include "uFiles.h"
+#include "uJPEGFile.h"
 #include "uJPEGPixelPool.h"
 
 #include <algorithm>
@@ -37,12 +38,18 @@ void TJPEGImage::LoadFromFile(const QString &fileName)
 {
     // Under the bytes its name stands for: a photo in a folder whose name is not UTF-8 is read
     // as itself.
-    // Only a regular file is read, at most its size: a pipe or device in a photo's place fails
-    // with its reason instead of filling the memory.
+    // Only a regular file is read, and only as far as its picture goes: a pipe or device in a
+    // photo's place, or a file that claims any size, fails with its reason or shows its picture
+    // instead of filling the memory.
     QByteArray data;
     QString why;
-    if (const int err = ReadWholeFile(fileName, data, &why))
+    if (const int err = ReadJPEGFile(fileName, data, &why))
         throw EFileReadError(fileName, err, why);
+    LoadFileBytes(data);
+}
+
+void TJPEGImage::LoadFileBytes(const QByteArray &data)
+{
     LoadFromBytes(data);
 }
 

@@ -4,15 +4,18 @@
 // asked for, the picture decoded at the chosen scale; or it takes a picture and compresses it.
 //
 // - LoadFromFile / LoadFromBytes keep the bytes and read the header (Width/Height are known at
-// once);   the picture is decoded by DIBNeeded, or by the first Bitmap()/AssignTo.
+//   once); the picture is decoded by DIBNeeded, or by the first Bitmap()/AssignTo. LoadFromFile
+//   keeps the file's bytes up to the end of its picture (uJPEGFile.h), never more than
+//   kJPEGMaxFileBytes whatever size the file claims.
 // - Width()/Height() are the size at the current Scale(); OriginalWidth()/OriginalHeight() the full
 //   size. Changing the scale drops a decoded picture.
 // - Assign(bitmap) compresses the picture at CompressionQuality() (default 90) and keeps the bytes,
 //   which SaveToFile / SaveToBytes write; Bitmap() then gives the picture as the JPEG decodes.
 // - Decoding settings are fixed (uJPEGCodec.h), so the same file always gives the same pixels.
-// - Every failure throws: EJPEG for data that is no decodable JPEG or too large, EInOutError for a
-//   file that cannot be read, EFileWriteError (uFileSave.h) with the German reason for one that
-//   cannot be written. A failed load leaves the image as it was.
+// - Every failure throws: EJPEG for data that is no decodable JPEG or too large, EInOutError
+//   (EFileReadError, uFiles.h) for a file that cannot be read or does not even begin as a JPEG,
+//   EFileWriteError (uFileSave.h) with the German reason for one that cannot be written. A
+//   failed load leaves the image as it was.
 // - SaveToFile writes the whole file beside the target and only then gives it the target's name, so
 //   a failed or cut-off save leaves the file that was there as it was.
 //
@@ -37,6 +40,9 @@ public:
     TJPEGImage &operator=(const TJPEGImage &other);
 
     virtual void LoadFromFile(const QString &fileName);
+    // The bytes of a photo's file that the caller read itself (the whole file, which it keeps),
+    // taken as LoadFromFile takes what it reads.
+    virtual void LoadFileBytes(const QByteArray &data);
     void LoadFromBytes(const QByteArray &data);
     void SaveToFile(const QString &fileName) const;
     QByteArray SaveToBytes() const { return FData; }

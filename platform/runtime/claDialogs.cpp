@@ -1,12 +1,57 @@
 #include "claDialogs.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <cstdio>
+#include <deque>
 
 namespace {
 
 TDialogs::Presenter gPresenter;
 TDialogs::MessageBoxImpl gMessageBox;
 bool gWindowsAvailable = false;
+
+// The windows and boxes of the seam open now, and what waits for the last of them to close.
+int gOpen = 0;
+std::deque<std::function<void()>> gAfter;
+
+void RunAfterOpenWindows();
+
+void QueueAfterOpenWindows()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] { RunAfterOpenWindows(); }, Qt::QueuedConnection);
+    else
+        RunAfterOpenWindows();
+}
+
+// One waiting call; a box it opens holds the next until that box is closed.
+void RunAfterOpenWindows()
+{
+    if (gOpen > 0 || gAfter.empty())
+        return;
+    std::function<void()> call = std::move(gAfter.front());
+    gAfter.pop_front();
+    call();
+    if (gOpen == 0 && !gAfter.empty())
+        QueueAfterOpenWindows();
+}
+
+// A window or box of the seam while it is open.
+class TOpenWindow
+{
+public:
+    TOpenWindow() { ++gOpen; }
+    ~TOpenWindow()
+    {
+        if (--gOpen == 0 && !gAfter.empty())
+            QueueAfterOpenWindows();
+    }
+    TOpenWindow(const TOpenWindow &) = delete;
+    TOpenWindow &operator=(const TOpenWindow &) = delete;
+};
 
 } // namespace
 
@@ -25,6 +70,7 @@ namespace {
 
 int ShowRequest(const TDialogRequest &request)
 {
+    const TOpenWindow open;
     if (gPresenter)
         return gPresenter(request, [&] {
             return gMessageBox ? gMessageBox(request) : TDialogs::DefaultAnswer(request.Buttons);
@@ -75,6 +121,7 @@ bool TDialogs::ConfirmDestructive(const QString &text, const QString &caption)
 
 int TDialogs::ShowModal(const TDialogRequest &request, const std::function<int()> &show)
 {
+    const TOpenWindow open;
     if (gPresenter)
         return gPresenter(request, show);
     if (gWindowsAvailable)
@@ -97,4 +144,11 @@ void TDialogs::SetMessageBoxImpl(MessageBoxImpl impl)
 void TDialogs::SetWindowsAvailable(bool on)
 {
     gWindowsAvailable = on;
+}
+
+void TDialogs::AfterOpenWindows(std::function<void()> call)
+{
+    gAfter.push_back(std::move(call));
+    if (gOpen == 0)
+        QueueAfterOpenWindows();
 }

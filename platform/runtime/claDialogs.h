@@ -75,6 +75,12 @@ public:
     // The answer of a window nobody answers: OK, else No, else Cancel.
     static int DefaultAnswer(int buttons);
 
+    // Runs `call` from the event loop once no window or box of the seam is open: a message that
+    // tells how work ended which went on while a box of its command was still open (the work
+    // failed at once) comes after that box, and never over a dialog the user works in. The calls
+    // run in the order they came, one at a time; without an event loop, at once.
+    static void AfterOpenWindows(std::function<void()> call);
+
     // Tests: every request goes to the presenter (nullptr restores the normal way).
     static void SetPresenter(Presenter presenter);
     // Programs: the real message box. Without one (no widgets), messages go to standard error and

@@ -243,10 +243,11 @@ std::function<void(TLookAt &)> Wrap(std::function<TResult(TLookAt &)> ALook,
                                     std::shared_ptr<std::optional<TResult>> ASlot)
 {
     return [look = std::move(ALook), slot = std::move(ASlot)](TLookAt &AAt) {
+        // Made in place: an answer that can only be moved (a folder held open) is taken too.
         try {
-            *slot = look(AAt);
+            slot->emplace(look(AAt));
         } catch (...) {
-            *slot = TResult{};
+            slot->emplace();
         }
     };
 }

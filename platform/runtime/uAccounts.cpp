@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
@@ -145,6 +146,18 @@ TOtherMember OtherMemberOf(gid_t AGid)
     }
     ::endpwent();
     return other;
+}
+
+bool UserInGroup(gid_t AGid)
+{
+    if (::getegid() == AGid)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, AGid) != groups.begin() + got;
 }
 
 QString AccountName(uid_t AUid)

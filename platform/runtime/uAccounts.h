@@ -34,6 +34,9 @@ struct TOtherMember
 };
 
 TOtherMember OtherMemberOf(gid_t AGid);
+// Whether this process belongs to the group: its own group or one of its further groups, as the
+// system judges its rights.
+bool UserInGroup(gid_t AGid);
 
 // The user's home folder, without a trailing "/": $HOME when it names an absolute path, else the
 // home the system's user database gives the account (a start from cron, `env -i` or a service

@@ -22,6 +22,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -82,10 +83,10 @@ void SetProgramName(const QString &name)
 
 namespace {
 
-// Why the folder could not be made, after its mkdir answered AErrno: the nearest path on the way
-// that is there but is no folder (a file, a link to nothing); a folder on the way that this user
-// may not enter or not write into, with its owner (a run as root with the user's HOME leaves such
-// folders behind); or else the system's answer.
+// Why the folder could not be made, after its mkdir answered AErrno, with the way out: the nearest
+// path on the way that is there but is no folder (a file, a link to nothing or in a circle); a
+// folder on the way that this user may not enter or not write into, with its owner (a run as root
+// with the user's HOME leaves such folders behind); or else the system's answer.
 QString WhyNoFolder(const QString &AFolder, int AErrno)
 {
     for (QString path = AFolder;;) {
@@ -97,14 +98,22 @@ QString WhyNoFolder(const QString &AFolder, int AErrno)
                 if (errno == ELOOP)
                     return QStringLiteral("\"%1\" ist eine Verknüpfung, die im Kreis führt "
                                           "oder über mehr Verknüpfungen, als das System folgt; "
-                                          "an ihrem Ende steht kein Ordner.")
+                                          "an ihrem Ende steht kein Ordner. Bitte richten Sie "
+                                          "sie auf einen Ordner oder entfernen Sie sie (rm "
+                                          "\"%1\").")
                         .arg(path);
                 return QStringLiteral("\"%1\" ist eine Verknüpfung, die ins Leere zeigt "
-                                      "(\"%2\").")
+                                      "(\"%2\"). Bitte legen Sie den Ordner \"%2\" an (oder "
+                                      "binden Sie den Datenträger ein, auf dem er liegt), richten "
+                                      "Sie die Verknüpfung auf einen vorhandenen Ordner oder "
+                                      "entfernen Sie sie (rm \"%1\").")
                     .arg(path, QFile::symLinkTarget(path));
             }
             if (!S_ISDIR(st.st_mode))
-                return QStringLiteral("\"%1\" ist eine Datei, kein Ordner.").arg(path);
+                return QStringLiteral("\"%1\" ist eine Datei, kein Ordner. Bitte benennen Sie "
+                                      "sie um oder legen Sie sie an einen anderen Ort, damit "
+                                      "der Ordner angelegt werden kann.")
+                    .arg(path);
             if ((AErrno == EACCES || AErrno == EPERM) && path != AFolder) {
                 const QByteArray native = Native(path);
                 const bool enter = ::faccessat(AT_FDCWD, native.constData(), X_OK, AT_EACCESS) == 0;
@@ -266,33 +275,114 @@ QString PrivateFolderWhyNot(const QString &AFolder)
     return QString();
 }
 
-QString GetPrivateTempFolder()
+namespace {
+
+std::mutex gTempNoteLock;
+QString gTempNote;         // for the log, until it is taken
+QStringList gTempNotedFor; // the folders told of in this run
+
+// What another account may change on the way to the temporary folder, as the end of a clause.
+QString WayCauseText(const TTrustVerdict &AVerdict)
 {
-    QString base = qEnvironmentVariable("TMPDIR");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QStringLiteral("/tmp");
+    using F = TTrustVerdict::TFault;
+    if (AVerdict.Fault == F::FolderOfOther)
+        return QStringLiteral("der Ordner \"%1\" gehört dem Benutzer \"%2\"")
+            .arg(AVerdict.Folder, AVerdict.FolderOwnerName);
+    if (AVerdict.Fault == F::LinkOfOther)
+        return QStringLiteral("die Verknüpfung \"%1\" gehört dem Benutzer \"%2\"")
+            .arg(AVerdict.Part, AVerdict.PartOwnerName);
+    QString cause = AVerdict.Writers.Text();
+    if (cause.endsWith(QLatin1Char('.')))
+        cause.chop(1);
+    return cause.isEmpty() ? cause : cause.front().toLower() + cause.mid(1);
+}
+
+// The user's own temporary folder in ABase ("jov-<uid>/", made when missing), empty when it
+// cannot be had. The way to it is judged before anything is made or tidied there: one that
+// another account may change (AWay is then that verdict) is not used, since that account could
+// rename it and put a link in its place between two looks. AOthers is set when the folder is
+// there but is not the user's private one (another account's, a link, open to others).
+QString OwnTempFolderIn(const QString &ABase, TTrustVerdict &AWay, bool &AOthers)
+{
+    AOthers = false;
+    const QString folder =
+        IncludeTrailingPathDelimiter(ABase) + QStringLiteral("jov-%1").arg(::geteuid());
+    AWay = FolderWayVerdict(folder);
+    if (!AWay.Trusted())
+        return QString();
     {
         static std::mutex lock;
         static QStringList tidied;
         const std::lock_guard<std::mutex> guard(lock);
-        if (!tidied.contains(base)) {
-            tidied << base;
-            RemoveLeftTempFolders(base);
+        if (!tidied.contains(ABase)) {
+            tidied << ABase;
+            RemoveLeftTempFolders(ABase);
         }
     }
-    const QString folder =
-        IncludeTrailingPathDelimiter(base) + QStringLiteral("jov-%1").arg(::geteuid());
     const QByteArray native = Native(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
     if (!IsPrivateFolder(native)) {
-        // Someone else's folder, a link, or open to others: never used. This user's own data
-        // folder holds the temporary folder instead, the same one for every process of the user
-        // (their programs share what lies there, the database engine's locks among it).
-        const QString own = ForceUserDataFolder(QStringLiteral("jov-tmp"));
-        return !own.isEmpty() && IsPrivateFolder(Native(own.chopped(1))) ? own : QString();
+        AOthers = true;
+        return QString();
     }
     return IncludeTrailingPathDelimiter(folder);
+}
+
+// This user's own data folder holds the temporary folder where the usual places cannot be used,
+// the same one for every process of the user (their programs share what lies there, the database
+// engine's locks among it).
+QString DataTempFolder()
+{
+    const QString own = ForceUserDataFolder(QStringLiteral("jov-tmp"));
+    return !own.isEmpty() && IsPrivateFolder(Native(own.chopped(1))) ? own : QString();
+}
+
+} // namespace
+
+QString GetPrivateTempFolder()
+{
+    QString base = qEnvironmentVariable("TMPDIR");
+    const bool named = !base.isEmpty() && QDir::isAbsolutePath(base);
+    if (!named)
+        base = QStringLiteral("/tmp");
+    TTrustVerdict way;
+    bool others = false;
+    if (QString folder = OwnTempFolderIn(base, way, others); !folder.isEmpty())
+        return folder;
+    // Someone else's folder, a link, or open to others: never used.
+    if (others)
+        return DataTempFolder();
+    if (way.Trusted())
+        return QString();
+    // A way another account may change: the next place the user's session names, the runtime
+    // folder when it is the user's own, else the data folder; the log says why.
+    QString instead;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    TTrustVerdict runtimeWay;
+    if (QDir::isAbsolutePath(runtime) && PrivateFolderWhyNot(runtime).isEmpty())
+        instead = OwnTempFolderIn(runtime, runtimeWay, others);
+    if (instead.isEmpty())
+        instead = DataTempFolder();
+    const std::lock_guard<std::mutex> lock(gTempNoteLock);
+    if (!gTempNotedFor.contains(base)) {
+        gTempNotedFor << base;
+        gTempNote =
+            QStringLiteral("Der temporäre Ordner \"%1\"%2 wird nicht verwendet: Auf dem "
+                           "Weg zu \"%3\" kann ein anderer Benutzer \"%4\" umbenennen "
+                           "und ersetzen (%5). %6")
+                .arg(base, named ? QStringLiteral(" (TMPDIR)") : QString(), way.Way, way.Part,
+                     WayCauseText(way),
+                     instead.isEmpty() ? QStringLiteral("Es gibt keinen anderen.")
+                                       : QStringLiteral("Statt seiner dient \"%1\".").arg(instead));
+    }
+    return instead;
+}
+
+QString TakePrivateTempFolderNote()
+{
+    const std::lock_guard<std::mutex> lock(gTempNoteLock);
+    return std::exchange(gTempNote, QString());
 }
 
 namespace {
@@ -310,6 +400,13 @@ QString ClauseOf(int AErrno)
 QString GrewText()
 {
     return QStringLiteral("Die Datei wird länger, während sie gelesen wird; sie wird nicht "
+                          "gelesen");
+}
+
+// Told of a file that ends before the size it had when it was opened.
+QString ShrankText()
+{
+    return QStringLiteral("Die Datei wird kürzer, während sie gelesen wird; sie wird nicht "
                           "gelesen");
 }
 
@@ -361,44 +458,109 @@ int OpenToRead(const QString &AFileName, struct stat &AStat, int &AErrno, QStrin
     return fd;
 }
 
+// What became of a source while it was copied.
+enum class TSourceChange { None, Shrank, Grew, Written, Replaced };
+
+TCopySeam gCopySeam;
+
 // Copies the ALength bytes of AIn to AOut and checks that nothing follows them: 0 when all is
-// written, EFBIG when the source grew meanwhile, otherwise the errno of the read or write that
-// failed.
-int CopyDescriptor(int AIn, int AOut, qint64 ALength)
+// written, otherwise the errno of the read or write that failed. A source that ends before
+// ALength bytes (it shrank) or goes on after them (it grew) sets AChange: what was copied is
+// then no whole copy of anything.
+int CopyDescriptor(int AIn, int AOut, qint64 ALength, const QString &ASource,
+                   TSourceChange &AChange)
 {
     char buf[1 << 16];
     qint64 left = ALength;
+    bool first = true;
     while (left > 0) {
         const qint64 n = ReadUpTo(AIn, buf, std::min<qint64>(left, qint64(sizeof(buf))));
         if (n < 0)
             return errno;
-        if (n == 0)
-            return 0; // it shrank: what is there is copied
+        if (n == 0) {
+            AChange = TSourceChange::Shrank;
+            return 0;
+        }
         if (const int err = WriteAll(AOut, QByteArray::fromRawData(buf, qsizetype(n))))
             return err;
         left -= n;
+        if (first && gCopySeam.FirstBlockCopied)
+            gCopySeam.FirstBlockCopied(ASource);
+        first = false;
     }
-    return CheckAtEnd(AIn);
+    const int end = CheckAtEnd(AIn);
+    if (end != EFBIG)
+        return end;
+    AChange = TSourceChange::Grew;
+    return 0;
 }
 
-} // namespace
+bool SameTime(const struct timespec &A, const struct timespec &B)
+{
+    return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
+}
 
-bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists,
-                      QString *errorText)
+// Whether the name still leads to the file that was opened and copied, with the size and the
+// times it had when it was opened. Another program that wrote it meanwhile (in place, or by
+// putting a new file under its name) changed one of them.
+TSourceChange SourceChange(const QString &ASource, const struct stat &AOpened)
+{
+    struct stat now
+    {
+    };
+    if (::stat(Native(ASource).constData(), &now) != 0 || now.st_dev != AOpened.st_dev ||
+        now.st_ino != AOpened.st_ino)
+        return TSourceChange::Replaced;
+    if (now.st_size < AOpened.st_size)
+        return TSourceChange::Shrank;
+    if (now.st_size > AOpened.st_size)
+        return TSourceChange::Grew;
+    if (!SameTime(now.st_mtim, AOpened.st_mtim) || !SameTime(now.st_ctim, AOpened.st_ctim))
+        return TSourceChange::Written;
+    return TSourceChange::None;
+}
+
+// Told of a copy whose source another program changed while it was read: the copy is no copy of
+// anything and was dropped.
+QString ChangedText(TSourceChange AChange)
+{
+    QString what;
+    switch (AChange) {
+    case TSourceChange::Shrank:
+        what = QStringLiteral("Die Datei wurde kürzer");
+        break;
+    case TSourceChange::Grew:
+        what = QStringLiteral("Die Datei wurde länger");
+        break;
+    case TSourceChange::Written:
+        what = QStringLiteral("Die Datei wurde geändert");
+        break;
+    case TSourceChange::Replaced:
+    case TSourceChange::None:
+        what = QStringLiteral("Die Datei wurde ersetzt, umbenannt oder gelöscht");
+        break;
+    }
+    return what + QStringLiteral(", während sie kopiert wurde: Ein anderes Programm arbeitet mit "
+                                 "ihr. Die Kopie wurde verworfen, an ihrem Platz wurde nichts "
+                                 "gelöscht. Bitte versuchen Sie es noch einmal, wenn das andere "
+                                 "Programm fertig ist.");
+}
+
+// CopyFileKeepTime; ACopied receives what fstat told of the source when it was opened (a move
+// deletes that very file next, and only that).
+bool CopyWhole(const QString &source, const QString &target, bool failIfExists, QString *errorText,
+               struct stat &ACopied)
 {
     auto fail = [&](int err) {
         if (errorText)
-            *errorText = err == EFBIG ? GrewText() + QLatin1Char('.') : FileErrorText(err);
+            *errorText = FileErrorText(err);
         return false;
     };
     // Only a regular file is copied; a named pipe or device under the source's name never hangs
     // the copy.
-    struct stat st
-    {
-    };
     int openErr = 0;
     QString why;
-    const int in = OpenToRead(source, st, openErr, why);
+    const int in = OpenToRead(source, ACopied, openErr, why);
     if (in < 0) {
         if (errorText)
             *errorText = why + QLatin1Char('.');
@@ -408,33 +570,57 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
     // whole: a failed copy never leaves a partial target, "fail if exists" is decided atomically,
     // and a target name of any allowed length can be copied.
     QString part;
-    const int out = CreatePartFile(ExtractFilePath(target), part, int(st.st_mode & 0777));
+    const int out = CreatePartFile(ExtractFilePath(target), part, int(ACopied.st_mode & 0777));
     if (out < 0) {
         const int err = errno;
         ::close(in);
         return fail(err);
     }
-    int err = CopyDescriptor(in, out, qint64(st.st_size));
-    ::close(in);
-    if (err == 0) {
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    TSourceChange change = TSourceChange::None;
+    int err = CopyDescriptor(in, out, qint64(ACopied.st_size), source, change);
+    if (err == 0 && change == TSourceChange::None) {
+        const struct timespec times[2] = {ACopied.st_atim, ACopied.st_mtim};
         ::futimens(out, times);
         // A move deletes the source next: the copy must be on the disk first.
         err = SyncFd(out);
     }
     if (::close(out) != 0 && err == 0)
         err = errno;
-    if (err == 0) {
+    // Judged after the wait for the disk: a change made while the copy was written out counts
+    // too.
+    if (err == 0 && change == TSourceChange::None)
+        change = SourceChange(source, ACopied);
+    ::close(in);
+    if (err == 0 && change == TSourceChange::None) {
         if (failIfExists)
             err = RenameNoReplace(part, target);
         else if (::rename(Native(part).constData(), Native(target).constData()) != 0)
             err = errno;
     }
-    if (err != 0) {
-        ::unlink(Native(part).constData());
+    if (err == 0 && change == TSourceChange::None)
+        return true;
+    ::unlink(Native(part).constData());
+    if (err != 0)
         return fail(err);
-    }
-    return true;
+    if (errorText)
+        *errorText = ChangedText(change);
+    return false;
+}
+
+} // namespace
+
+void SetCopySeam(TCopySeam ASeam)
+{
+    gCopySeam = std::move(ASeam);
+}
+
+bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists,
+                      QString *errorText)
+{
+    struct stat copied
+    {
+    };
+    return CopyWhole(source, target, failIfExists, errorText, copied);
 }
 
 namespace {
@@ -515,9 +701,20 @@ bool MoveFileNoReplace(const QString &source, const QString &target, QString *er
         return true;
     if (err != EXDEV && err != EOPNOTSUPP)
         return fail(err);
-    // Another file system: copy (never replacing), then delete the source.
-    if (!CopyFileKeepTime(source, target, true, errorText))
+    // Another file system: copy (never replacing), then delete the source: only the very file
+    // that was copied, as it was copied. One that another program wrote or put in its place
+    // meanwhile stays, and the copy goes.
+    struct stat copied
+    {
+    };
+    if (!CopyWhole(source, target, true, errorText, copied))
         return false;
+    if (const TSourceChange change = SourceChange(source, copied); change != TSourceChange::None) {
+        ::unlink(dst.constData());
+        if (errorText)
+            *errorText = ChangedText(change);
+        return false;
+    }
     if (::unlink(src.constData()) != 0) {
         const int err2 = errno;
         ::unlink(dst.constData());
@@ -575,39 +772,114 @@ bool DirectoryExists(const QString &folder)
     return PathKind(folder) == TPathKind::Folder;
 }
 
-int ReadWholeFile(const QString &fileName, QByteArray &data, QString *AWhyNot)
+QString FileSizeText(qint64 ABytes)
+{
+    constexpr qint64 kMB = qint64(1) << 20;
+    if (ABytes < 1024 * kMB)
+        return QStringLiteral("%1 MB").arg((ABytes + kMB - 1) / kMB);
+    return QStringLiteral("%1 GB").arg(QString::number(double(ABytes) / double(1024 * kMB), 'f', 1)
+                                           .replace(QLatin1Char('.'), QLatin1Char(',')));
+}
+
+QString PhotoFileTooLargeText(qint64 ASize, qint64 AMaxSize)
+{
+    return QStringLiteral("Die Datei ist %1 groß; das Programm liest Fotodateien bis %2, größere "
+                          "schreibt keine Kamera")
+        .arg(FileSizeText(ASize), FileSizeText(AMaxSize));
+}
+
+namespace {
+
+// The first block a file is read in when its content may end before the file does: every camera
+// photo is read whole in one block, as large as the file and no larger.
+constexpr qint64 kFirstBlock = qint64(16) << 20;
+
+// Reads the block [AData.size(), AUpTo) of AFd behind what AData holds: 0, or the errno and the
+// reason of a failed read or of a file that ends before AUpTo.
+int ReadBlock(int AFd, QByteArray &AData, qint64 AUpTo, QString &AWhy)
+{
+    const qint64 have = AData.size();
+    try {
+        AData.resize(qsizetype(AUpTo));
+    } catch (const std::bad_alloc &) {
+        AWhy = ClauseOf(ENOMEM);
+        return ENOMEM;
+    }
+    const qint64 got = ReadUpTo(AFd, AData.data() + have, AUpTo - have);
+    if (got < 0) {
+        const int err = errno;
+        AWhy = ClauseOf(err);
+        return err;
+    }
+    // Another program writes it: what is there is part of no whole file.
+    if (got < AUpTo - have) {
+        AWhy = ShrankText();
+        return ENODATA;
+    }
+    return 0;
+}
+
+} // namespace
+
+int ReadFileContent(const QString &fileName, QByteArray &data, qint64 AMaxSize,
+                    const TContentEnd &AContentEnd, QString *AWhyNot, struct stat *AOpened)
 {
     data.clear();
-    const auto fail = [&](int AErrno, const QString &AWhy) {
+    QString why;
+    const auto fail = [&](int AErrno) {
         data.clear();
         if (AWhyNot)
-            *AWhyNot = AWhy;
+            *AWhyNot = why;
         return AErrno;
     };
     struct stat st
     {
     };
     int err = 0;
-    QString why;
     const int fd = OpenToRead(fileName, st, err, why);
     if (fd < 0)
-        return fail(err, why);
+        return fail(err);
+    if (AOpened)
+        *AOpened = st;
     const qint64 size = qint64(st.st_size);
-    try {
-        data.resize(qsizetype(size));
-    } catch (const std::bad_alloc &) {
+    if (!AContentEnd && size > AMaxSize) {
         ::close(fd);
-        return fail(ENOMEM, ClauseOf(ENOMEM));
+        why = PhotoFileTooLargeText(size, AMaxSize);
+        return fail(EFBIG);
     }
-    const qint64 got = ReadUpTo(fd, data.data(), size);
-    err = got < 0 ? errno : CheckAtEnd(fd);
+    // Never more than the file had when it was opened, and never more than the bound.
+    const qint64 last = std::min(size, AMaxSize);
+    qint64 block = AContentEnd ? std::min(last, kFirstBlock) : size;
+    for (;;) {
+        if ((err = ReadBlock(fd, data, block, why)) != 0)
+            break;
+        if (block == size) {
+            err = CheckAtEnd(fd);
+            why = err == EFBIG ? GrewText() : ClauseOf(err);
+            break;
+        }
+        // Where the content ends within what is read; the rest of the file is never read.
+        if (const qint64 end = AContentEnd(data); end >= 0) {
+            data.truncate(qsizetype(std::min(end, block)));
+            // The block may have been far larger than the content (a photo made huge).
+            if (data.capacity() > 2 * data.size())
+                data.squeeze();
+            break;
+        }
+        if (block == last) {
+            err = EFBIG;
+            why = PhotoFileTooLargeText(size, AMaxSize);
+            break;
+        }
+        block = std::min(last, 2 * block);
+    }
     ::close(fd);
-    if (err == EFBIG)
-        return fail(err, GrewText());
-    if (err != 0)
-        return fail(err, ClauseOf(err));
-    data.truncate(qsizetype(got)); // it shrank meanwhile: what is there
-    return 0;
+    return err == 0 ? 0 : fail(err);
+}
+
+int ReadWholeFile(const QString &fileName, QByteArray &data, qint64 AMaxSize, QString *AWhyNot)
+{
+    return ReadFileContent(fileName, data, AMaxSize, TContentEnd(), AWhyNot);
 }
 
 EFileReadError::EFileReadError(const QString &AFileName, int AErrno, const QString &AReason)

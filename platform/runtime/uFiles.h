@@ -7,6 +7,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 // Files and folders: the stand-ins for the shell folders, the temporary folder, file copy, move and
 // age, the user name and GUIDs. Folder results always end with "/".
 
@@ -34,9 +38,16 @@ QString UserDataFolderFailureText(const QString &name, const QString &whyNot);
 QString PrivateFolderWhyNot(const QString &AFolder);
 
 // A private temporary folder of this user ($TMPDIR or /tmp + "jov-<uid>/"), mode 0700, checked to
-// be a real folder owned by the user; when the usual one is taken by someone else a fresh unique
-// folder is made instead. Empty on failure.
+// be a real folder owned by the user. The way to it is judged first, as the data folder's is:
+// where another account may change it, nothing is made there, and the user's runtime folder
+// ($XDG_RUNTIME_DIR + "jov-<uid>/", when that folder is the user's own) or else the data folder's
+// "jov-tmp/" serves instead, with a note for the log (TakePrivateTempFolderNote). When the usual
+// folder is taken by someone else (another account's, a link, open to others), the data folder's
+// "jov-tmp/" serves. Empty on failure.
 QString GetPrivateTempFolder();
+// The note on a temporary folder not used for its way (German, one sentence or two), once per run
+// and folder; empty when there is none or it was taken already. For the program's log, once open.
+QString TakePrivateTempFolderNote();
 
 // Creates the folder with its parents (mode 0700 for the ones it makes). When it cannot, whyNot
 // receives the cause in German: the path in the way that is no folder, or the system's answer.
@@ -44,13 +55,24 @@ bool ForceDirectories(const QString &folder, QString *whyNot = nullptr);
 
 // Copies a file and gives the copy the source's modification time. With failIfExists an existing
 // target is never touched. A failed copy leaves no partial target (uFileSave.h: partial files).
-// errorText receives the reason in German.
+// A copy is whole or fails: a source that another program changes while it is copied (it ends
+// before the size it had when opened, goes on after it, gets other times, or another file takes
+// its name) fails the copy, which is dropped. errorText receives the reason in German.
 bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists,
                       QString *errorText = nullptr);
-// Moves a file without ever replacing an existing target (across file systems: copy, then delete).
-// A symbolic link is moved as a link that shows the same file from its new folder (a relative
-// link text is rewritten). errorText receives the reason in German.
+// Moves a file without ever replacing an existing target (across file systems: a whole copy as
+// above, then the source is deleted, only when it is still the very file that was copied as it was
+// copied; otherwise the copy goes and the source stays). A symbolic link is moved as a link that
+// shows the same file from its new folder (a relative link text is rewritten). errorText receives
+// the reason in German.
 bool MoveFileNoReplace(const QString &source, const QString &target, QString *errorText = nullptr);
+// Tests: FirstBlockCopied runs once the first block of a copy's source is written to the copy
+// (it gets the source's name, and may change the source as another program would).
+struct TCopySeam
+{
+    std::function<void(const QString &ASource)> FirstBlockCopied;
+};
+void SetCopySeam(TCopySeam ASeam);
 // Modification time of a file; false when it does not exist.
 // Every path below reaches the system as the bytes it stands for (FileNameBytes), so that a folder
 // or file whose name is not UTF-8 is reached as itself and never as the file its lossy reading
@@ -67,12 +89,34 @@ TPathKind PathKind(const QString &path);
 bool PathTaken(const QString &path);
 // The whole file into data, read as a file: only a regular file (or a link to one) is opened, and
 // whatever stands there instead (a named pipe, a device, a socket, a folder) is refused at once,
-// never waited on and never read. At most the size the file had when it was opened is read; a file
-// that is longer than that (it grows while it is read, or its size does not tell its content)
-// is refused, so that what one read holds in memory is bounded by the file's size. Returns 0, or an
-// errno (EFBIG for a file that grew; data then empty); AWhyNot, when given, receives the reason in
+// never waited on and never read. A file larger than AMaxSize when it is opened is refused before
+// anything is read (its size costs no memory); the size it had then is read, and a file that is
+// longer than that (it grows while it is read, or its size does not tell its content) or ends
+// before it (it is written anew meanwhile) is refused, so that data is always one whole file and
+// what one read holds in memory is bounded by AMaxSize. Returns 0, or an errno (EFBIG for a file
+// above AMaxSize or one that grew, ENODATA for one that shrank; data then empty); AWhyNot, when
+// given, receives the reason in German, ending a clause.
+int ReadWholeFile(const QString &fileName, QByteArray &data, qint64 AMaxSize,
+                  QString *AWhyNot = nullptr);
+// Where the content of a file ends, judged from its first bytes (all that is read so far): its
+// length when it ends within them, -1 when it goes on behind them.
+using TContentEnd = std::function<qint64(const QByteArray &AHead)>;
+// ReadWholeFile for a file whose content may end before the file does (what a program put behind
+// it, the zeros of a sparse file): the file is read in blocks from its start, each twice the one
+// before, and AContentEnd is asked after each block where the content ends; data receives the
+// content, and the rest of the file is never read. The whole file is read when its content goes
+// on to its end; a file whose content goes on behind AMaxSize is refused (EFBIG) once that much is
+// read, whatever size the file claims. AOpened, when given, receives what fstat told of the file
+// when it was opened. Errors and reasons as ReadWholeFile.
+int ReadFileContent(const QString &fileName, QByteArray &data, qint64 AMaxSize,
+                    const TContentEnd &AContentEnd, QString *AWhyNot = nullptr,
+                    struct stat *AOpened = nullptr);
+// A file's size as the user reads it: whole megabytes (rounded up), from a gigabyte on in
+// gigabytes with one decimal ("3,0 GB").
+QString FileSizeText(qint64 ABytes);
+// Why a photo's file of ASize bytes is not read, with the largest size that is (AMaxSize), in
 // German, ending a clause.
-int ReadWholeFile(const QString &fileName, QByteArray &data, QString *AWhyNot = nullptr);
+QString PhotoFileTooLargeText(qint64 ASize, qint64 AMaxSize);
 
 // A photo or another file of the user's that could not be read as a file.
 class EFileReadError : public EInOutError

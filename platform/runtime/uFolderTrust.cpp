@@ -122,6 +122,16 @@ const QString &Elsewhere()
     return text;
 }
 
+// The verdict on an own file in whole sentences (OwnFileWhyNot), empty when it is trusted.
+QString OwnFileText(const TTrustVerdict &AVerdict)
+{
+    if (AVerdict.Trusted())
+        return QString();
+    // A link's text ends a clause; here it stands as a sentence of its own.
+    return AVerdict.Subject == TTrustVerdict::TSubject::Link ? AVerdict.Text() + QLatin1Char('.')
+                                                             : AVerdict.Text();
+}
+
 // Who besides this user and root may change an entry of the real folder AFolder (AFolderStat its
 // stat): make, rename, remove or replace it. AEntryOwner owns the entry (this user for one still
 // to be made). The folder's owner may, when it is another account; else whoever may write into
@@ -320,17 +330,26 @@ QString PlantedText(const QString &APath, const struct stat &AStat, bool ATop, b
         // A folder behind the link is the user's choice as far as no other account can aim
         // the links; a file is read as the program's own only where it would be written.
         QString real;
-        QString why = OwnFileWhyNot(APath, &real);
-        if (!real.isEmpty() && QFileInfo(real).isDir())
-            why.clear();
-        if (why.isEmpty())
+        const TTrustVerdict verdict = OwnFileVerdict(APath, &real);
+        if (verdict.Trusted() || (!real.isEmpty() && QFileInfo(real).isDir()))
             return QString();
+        const QString elsewhere =
+            QStringLiteral("richten Sie die Verknüpfung auf eine Datei Ihres Benutzers an einem "
+                           "Ort, den nur Ihr Benutzer ändern kann, oder entfernen Sie sie (%1).")
+                .arg(remove);
+        // The user's own file that others may write (a shared group's umask): the user may take
+        // their right.
+        const QString way =
+            verdict.Fault == TTrustVerdict::TFault::FileWriters && verdict.PartOwner == ::geteuid()
+                ? QStringLiteral("Stammt der Inhalt von Ihnen, nehmen Sie %1 das Recht (chmod "
+                                 "go-w \"%2\"); sonst ")
+                          .arg(verdict.Writers.Whom(), real) +
+                      elsewhere
+                : QStringLiteral("Bitte ") + elsewhere;
         return what +
                QStringLiteral(" im Datenordner führt zu einer Datei, die das Programm nicht als "
-                              "seine eigene liest: %1 Bitte richten Sie die Verknüpfung auf eine "
-                              "Datei Ihres Benutzers an einem Ort, den nur Ihr Benutzer ändern "
-                              "kann, oder entfernen Sie sie (%2).")
-                   .arg(why, remove) +
+                              "seine eigene liest: %1 %2")
+                   .arg(OwnFileText(verdict), way) +
                again;
     }
     if (!ATop || link || (!folder && !S_ISREG(AStat.st_mode)))
@@ -447,6 +466,7 @@ TOtherWriters OtherWriters(const QString &APath, const struct stat &AStat)
         writers.Name = GroupName(AGid);
         writers.Member = other.Name;
         writers.LookUpError = other.Error;
+        writers.UserInGroup = UserInGroup(AGid);
         return true;
     };
     // With an access list the group bits of the mode are its mask, the limit of every entry
@@ -504,6 +524,16 @@ QString TOtherWriters::Text() const
     case TKind::Account:
         return into + QStringLiteral(" darf auch der Benutzer \"%1\" schreiben.").arg(Name);
     case TKind::Group:
+        // Every member of a group the user does not belong to is another account.
+        if (!UserInGroup && LookUpError)
+            return into + QStringLiteral(" dürfen auch die Mitglieder der Gruppe \"%1\" "
+                                         "schreiben, der Ihr Benutzer nicht angehört; wer ihr "
+                                         "angehört, konnte die Benutzerverwaltung nicht sagen: %2")
+                              .arg(Name, FileErrorText(LookUpError));
+        if (!UserInGroup)
+            return into + QStringLiteral(" dürfen auch die Mitglieder der Gruppe \"%1\" "
+                                         "schreiben, der Ihr Benutzer nicht angehört.")
+                              .arg(Name);
         if (LookUpError)
             return into + QStringLiteral(" dürfen auch die Mitglieder der Gruppe \"%1\" "
                                          "schreiben; ob ihr außer Ihrem Benutzer weitere Benutzer "
@@ -608,6 +638,19 @@ QString TTrustVerdict::Text() const
     case TSubject::OwnFile: {
         const QString what = PartIsFolder ? QStringLiteral("Der Ordner \"%1\"").arg(Part)
                                           : QStringLiteral("Die Datei \"%1\"").arg(Part);
+        if (Missing && Fault == F::FolderOfOther)
+            return what + QStringLiteral(" ist noch nicht vorhanden; sie würde im Ordner \"%1\" "
+                                         "des Benutzers \"%2\" angelegt, der sie jederzeit "
+                                         "ersetzen könnte. Das Programm legt dort nichts an.")
+                              .arg(Folder, FolderOwnerName);
+        if (Missing && Fault == F::FolderWriters)
+            return what +
+                   QStringLiteral(
+                       " ist noch nicht vorhanden; sie würde im Ordner \"%1\" angelegt. ")
+                       .arg(Folder) +
+                   Writers.Text() +
+                   QStringLiteral(" So könnte ein anderer Benutzer sie jederzeit ersetzen; das "
+                                  "Programm legt dort nichts an.");
         switch (Fault) {
         case F::FileOfOther:
             return what + QStringLiteral(" gehört dem Benutzer \"%1\", der %2 jederzeit ändern "
@@ -748,11 +791,20 @@ TTrustVerdict OwnFileVerdict(const QString &AFileName, QString *AReal)
     {
     };
     const QString folderName = QFileInfo(real).path();
-    // Nothing there (it is made where it would be written), or links in a circle (the open
-    // fails): nothing is read that another account put there.
-    if (::lstat(Native(real).constData(), &st) != 0 || S_ISLNK(st.st_mode) ||
-        ::stat(Native(folderName).constData(), &folder) != 0)
+    if (::lstat(Native(real).constData(), &st) != 0) {
+        // Not there yet: it would be made as the user's own in its folder, which is judged before
+        // anything is made there. A folder that is not there either takes nothing (the write says
+        // what is missing).
+        if (errno != ENOENT || ::stat(Native(folderName).constData(), &folder) != 0)
+            return verdict;
+        st = {};
+        st.st_uid = ::geteuid();
+        st.st_mode = S_IFREG | 0600;
+        verdict.Missing = true;
+    } else if (S_ISLNK(st.st_mode) || ::stat(Native(folderName).constData(), &folder) != 0) {
+        // Links in a circle (the open fails): nothing is read that another account put there.
         return verdict;
+    }
     verdict.Subject = TTrustVerdict::TSubject::OwnFile;
     verdict.Way = AFileName;
     verdict.Part = real;
@@ -769,7 +821,7 @@ TTrustVerdict OwnFileVerdict(const QString &AFileName, QString *AReal)
     } else if (!changers.Writers.Empty()) {
         verdict.Fault = TTrustVerdict::TFault::FolderWriters;
         verdict.Writers = changers.Writers;
-    } else if (!verdict.PartIsFolder) {
+    } else if (!verdict.PartIsFolder && !verdict.Missing) {
         verdict.Writers = OtherWriters(real, st);
         if (!verdict.Writers.Empty())
             verdict.Fault = TTrustVerdict::TFault::FileWriters;
@@ -783,26 +835,24 @@ TTrustVerdict OwnFileVerdict(const QString &AFileName, QString *AReal)
 
 QString OwnFileWhyNot(const QString &AFileName, QString *AReal)
 {
-    const TTrustVerdict verdict = OwnFileVerdict(AFileName, AReal);
-    if (verdict.Trusted())
-        return QString();
-    // A link's text ends a clause; here it stands as a sentence of its own.
-    return verdict.Subject == TTrustVerdict::TSubject::Link ? verdict.Text() + QLatin1Char('.')
-                                                            : verdict.Text();
+    return OwnFileText(OwnFileVerdict(AFileName, AReal));
 }
 
-QString DataFolderWayWhyNot(const QString &AFolder)
+TTrustVerdict FolderWayVerdict(const QString &AFolder)
 {
     // A folder still to be made is judged by the folder it would be made in; one that is there
-    // is judged by DataFolderWhyNot, its own causes first.
+    // is judged by its own causes apart (DataFolderWhyNot).
     struct stat st
     {
     };
     const bool there = ::lstat(Native(AFolder).constData(), &st) == 0 || errno != ENOENT;
     QString real;
-    const TTrustVerdict verdict =
-        Walk(there ? QFileInfo(AFolder).path() : AFolder, TWayRule::Everything, AFolder, real);
-    return verdict.Text();
+    return Walk(there ? QFileInfo(AFolder).path() : AFolder, TWayRule::Everything, AFolder, real);
+}
+
+QString DataFolderWayWhyNot(const QString &AFolder)
+{
+    return FolderWayVerdict(AFolder).Text();
 }
 
 QString DataFolderWhyNot(const QString &AFolder)

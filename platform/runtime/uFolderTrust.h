@@ -35,6 +35,8 @@ struct TOtherWriters
     int LookUpError = 0; // Group: the answer of the look-up of its members that failed
     QString Path;        // the file or folder as the system reaches it
     bool Folder = false;
+    // Group: this user belongs to it too.
+    bool UserInGroup = true;
     // On a read-only mount: the other way to it through which it can be written.
     QString Elsewhere;
     bool Empty() const { return Kind == TKind::Nobody; }
@@ -90,6 +92,8 @@ struct TTrustVerdict
     bool PartIsFolder = false;
     bool Last = false;  // the link names the file itself, not a folder on the way
     QString LinkTarget; // a link's text (LinkOfOther)
+    // The own file is not there yet: judged by the folder it would be made in (Folder).
+    bool Missing = false;
     uid_t PartOwner = 0;
     QString PartOwnerName;
     uid_t FolderOwner = 0;
@@ -120,16 +124,20 @@ QString TrustedWay(const QString &APath, TWayRule ARule, QString *AWhyNot = null
 // layout, the favourites): it is read only where it would be written. Every link on the way is
 // one no other account can aim elsewhere (TWayRule::Links), and the file, when there, belongs to
 // this user or root, lies in a folder where no other account may replace it, and no other
-// account may write it. AReal receives the file as the system reaches it (links followed), empty
-// on a refusal by a link.
+// account may write it. A file not there yet is judged by the folder it would be made in, before
+// anything is made: no other account may replace an entry of the user's there (Missing). AReal
+// receives the file as the system reaches it (links followed), empty on a refusal by a link.
 TTrustVerdict OwnFileVerdict(const QString &AFileName, QString *AReal = nullptr);
 // The verdict's text in whole sentences (naming the link or file and whose it is), empty when the
 // program may read the file.
 QString OwnFileWhyNot(const QString &AFileName, QString *AReal = nullptr);
 
-// Why the way to the user's data folder (root + name, made or not) up to the folder it lies in
-// lets another account change it (TWayRule::Everything), empty when it does not: asked before
-// anything is made on that way. A part still missing is judged by the folder it would be made in.
+// The verdict on the way to a folder of the user's own (made or not) up to the folder it lies in
+// (TWayRule::Everything): asked before anything is made on that way. A part still missing is
+// judged by the folder it would be made in.
+TTrustVerdict FolderWayVerdict(const QString &AFolder);
+// Why the way to the user's data folder (root + name, made or not) lets another account change
+// it (FolderWayVerdict), empty when it does not.
 QString DataFolderWayWhyNot(const QString &AFolder);
 // Why the user's data folder (root + name, made already) cannot be trusted, empty when it can.
 // Others lose their rights on the folder where the user can take them. Refused: a folder or link

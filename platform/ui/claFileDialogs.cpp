@@ -2,6 +2,8 @@
 
 #include "claDialogs.h"
 #include "claFileLook.h"
+#include "claFileSystemModelEnd.h"
+#include "uWorkingFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -79,7 +82,10 @@ QString GermanTypeComment(const QString &AMimeName)
     return QString();
 }
 
-// The type column's texts; Qt asks for them on its background reader of the folder.
+// The type column's texts. Qt asks for them on the window's thread as the rows of a folder come
+// in from its reader (also for a dialog that has closed, whose reader comes back late): the type
+// is told by the file's name alone, so that a file on a share that stopped answering holds nothing
+// here; the details of a row are those the reader looked at.
 class TGermanTypes : public QFileIconProvider
 {
 public:
@@ -91,7 +97,8 @@ public:
             return QStringLiteral("Ordner");
         if (!AInfo.isFile())
             return AInfo.isSymLink() ? QStringLiteral("Verknüpfung") : QStringLiteral("Unbekannt");
-        const QString mime = FMimes.mimeTypeForFile(AInfo).name();
+        const QString mime =
+            FMimes.mimeTypeForFile(AInfo.fileName(), QMimeDatabase::MatchExtension).name();
         {
             std::lock_guard<std::mutex> lock(FLock);
             const auto known = FComments.constFind(mime);
@@ -272,11 +279,11 @@ TStartFolder StartFolder(const QString &AWanted, bool AWantedIsFile = false)
         chain << AWanted;
     if (!LastChosenFolder().isEmpty())
         chain << LastChosenFolder();
-    // The working folder as the process knows it (no look): a program started in a folder of
-    // plans opens its first dialog there.
-    const QString working = QDir::currentPath();
-    if (working != home)
-        chain << working;
+    // The folder the program was started in (the process itself has left it): a program started
+    // in a folder of plans opens its first dialog there.
+    const QString started = ProgramStartFolder();
+    if (!started.isEmpty() && started != home)
+        chain << started;
     chain << home;
     const TQuickAnswer found = QuickLook(
         chain.constFirst(),
@@ -352,11 +359,66 @@ void ClearQtsLastFolder()
         settings.setValue(QStringLiteral("lastVisited"), QString());
 }
 
-// ... and a dialog that has closed forgets its folder (what it writes into the settings file when
-// it goes, too). Its chosen files are read before.
+// ... and a dialog that has closed forgets its folder within the process (it would write the
+// forgotten folder into the settings file when it goes, too: what it showed is written there
+// afterwards, see TShownFolder).
 void ForgetShownFolder(QFileDialog &ADialog)
 {
     ADialog.setDirectory(QString());
+}
+
+// What a dialog showed when it closed, as Qt's own dialog writes it into the user's settings file
+// when it goes: the folder shown last, and the folders the user went through. Other programs' file
+// dialogs start there; after one of these dialogs they find what Qt's own would have left.
+struct TShownFolder
+{
+    explicit TShownFolder(const QFileDialog &ADialog) : Folder(ADialog.directoryUrl())
+    {
+        for (const QString &folder : ADialog.history())
+            History << QUrl::fromLocalFile(folder).toString();
+    }
+    // After the dialog went (it wrote the folder it had forgotten).
+    void WriteToQtsSettings() const
+    {
+        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        settings.beginGroup(QStringLiteral("FileDialog"));
+        settings.setValue(QStringLiteral("history"), History);
+        settings.setValue(QStringLiteral("lastVisited"), Folder.toString());
+    }
+
+    QUrl Folder;
+    QStringList History;
+};
+
+// ---------------------------------------------------------------- the end of a dialog
+//
+// Qt's folder model reads the folders of a dialog (the one shown, the home of its side bar) on a
+// thread of its own, and its end waits for that thread: in a folder that holds the mount point of
+// a share that went silent, the dialog's close would wait for the share. So the model is taken from
+// the dialog before it goes, and ends on a thread of its own (EndFileSystemModel).
+
+// Before the dialog goes: its model (nullptr when it has none), no longer the dialog's.
+QFileSystemModel *TakeModel(QFileDialog &ADialog)
+{
+    auto *files = ADialog.findChild<QFileSystemModel *>();
+    if (files)
+        files->setParent(nullptr);
+    return files;
+}
+
+// Runs the dialog and ends it without waiting for its reader; whether it was accepted, with the
+// chosen files in AFiles.
+bool RunDialog(std::unique_ptr<QFileDialog> ADialog, QStringList &AFiles)
+{
+    const bool accepted = ADialog->exec() == QDialog::Accepted;
+    AFiles = ADialog->selectedFiles();
+    const TShownFolder shown(*ADialog);
+    ForgetShownFolder(*ADialog);
+    QFileSystemModel *files = TakeModel(*ADialog);
+    ADialog.reset();
+    shown.WriteToQtsSettings();
+    EndFileSystemModel(files);
+    return accepted;
 }
 
 // The folder a file or folder lies in, as written (nothing is looked at).
@@ -423,7 +485,8 @@ bool TOpenDialog::Execute(QWidget *Owner)
     const int result = TDialogs::ShowModal(request, [&] {
         const TStartFolder folder = StartFolder(start, !FFileName.isEmpty());
         ClearQtsLastFolder();
-        QFileDialog dialog(Owner, title, folder.Folder);
+        auto made = std::make_unique<QFileDialog>(Owner, title, folder.Folder);
+        QFileDialog &dialog = *made;
         PrepareDialog(dialog);
         dialog.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(IsSave() || !(FOptions & ofFileMustExist) ? QFileDialog::AnyFile
@@ -441,9 +504,8 @@ bool TOpenDialog::Execute(QWidget *Owner)
         if (!FDefaultExt.isEmpty())
             dialog.setDefaultSuffix(FDefaultExt);
         ApplyStart(dialog, folder, FFileName.isEmpty() ? QString() : start);
-        const bool accepted = dialog.exec() == QDialog::Accepted;
-        const QStringList files = dialog.selectedFiles();
-        ForgetShownFolder(dialog);
+        QStringList files;
+        const bool accepted = RunDialog(std::move(made), files);
         if (!accepted || files.isEmpty())
             return int(mrCancel);
         chosen = files.constFirst();
@@ -469,14 +531,13 @@ bool SelectDirectory(const QString &Caption, QString &Directory, QWidget *Owner)
     const int result = TDialogs::ShowModal(request, [&] {
         const TStartFolder folder = StartFolder(Directory);
         ClearQtsLastFolder();
-        QFileDialog dialog(Owner, title, folder.Folder);
-        PrepareDialog(dialog);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setFileMode(QFileDialog::Directory);
-        ApplyStart(dialog, folder, QString());
-        const bool accepted = dialog.exec() == QDialog::Accepted;
-        const QStringList files = dialog.selectedFiles();
-        ForgetShownFolder(dialog);
+        auto dialog = std::make_unique<QFileDialog>(Owner, title, folder.Folder);
+        PrepareDialog(*dialog);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        dialog->setFileMode(QFileDialog::Directory);
+        ApplyStart(*dialog, folder, QString());
+        QStringList files;
+        const bool accepted = RunDialog(std::move(dialog), files);
         if (!accepted || files.isEmpty())
             return int(mrCancel);
         chosen = files.constFirst();

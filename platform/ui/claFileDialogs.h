@@ -13,11 +13,17 @@
 //
 // Where a dialog starts: in the folder the caller gave (InitialDir, the folder of FileName, the
 // picker's Directory), else in the folder of the file or folder chosen last in any of these
-// dialogs, else in the user's home; a folder that is missing is passed over. The folder is looked
-// at on a thread before the dialog is built: one that does not answer within a moment (a share
-// whose server went away) holds the window no longer; the dialog then starts in the home, keeps
-// the file name the caller gave and names the silent folder in one line. What the dialog seam's
-// request carries (Path) is the start the caller gave, looked at or not.
+// dialogs, else in the folder the program was started in, else in the user's home; a folder that
+// is missing is passed over. The folder is looked at on a thread before the dialog is built: one
+// that does not answer within a moment (a share whose server went away) holds the window no
+// longer; the dialog then starts in the home, keeps the file name the caller gave and names the
+// silent folder in one line. What the dialog seam's request carries (Path) is the start the caller
+// gave, looked at or not.
+//
+// A dialog closes at once, also while Qt's reader of its folders still waits for a share that
+// went silent below the folder it shows: the reader is left to itself, and what it holds goes once
+// it is back. The user's settings file of Qt's dialogs (shared by every Qt program) holds, after
+// one of these dialogs, what Qt's own dialog would have left there: the folder shown last.
 //
 // Thread contract: main thread only.
 

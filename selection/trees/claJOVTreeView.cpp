@@ -18,6 +18,7 @@
 #include "uControlTypes.h"
 #include "uFiles.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -949,6 +950,18 @@ void TJOVTreeView::Rebuild()
     FPictureStale = false;
     BuildBitmap();
     PaintBitmap();
+    CloseMenuOfAnotherRow();
+}
+
+void TJOVTreeView::CloseMenuOfAnotherRow()
+{
+    // The entries act on the marked row, and only on the row the menu was opened on: once the
+    // mark has left that row (a later start marked its folder, the row went), an entry would do
+    // nothing. The menu goes then, as it goes with its tree. Closed, not freed: this may run from
+    // a command the menu itself started.
+    QMenu *menu = FPopupMenu->Menu();
+    if (menu && menu->isVisible() && !MenuRowMarked(FMenuNode))
+        menu->close();
 }
 
 void TJOVTreeView::BuildStalePicture()
@@ -1105,7 +1118,8 @@ void TJOVTreeView::ShowPopUpMenu(int X, int Y, int AIndex)
     // The commands act on the marked row. An entry chosen after the mark has moved on (a second
     // start marked its folder, the row's node went) would act on another row than the one the
     // menu was opened on, and one chosen while the tree is not shown on a row the user cannot
-    // see: it does nothing then.
+    // see: the menu closes then (CloseMenuOfAnotherRow), and an entry reached anyway does
+    // nothing.
     auto add = [&](TAction *action) {
         if (!action)
             return;

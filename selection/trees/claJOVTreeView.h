@@ -201,6 +201,8 @@ private:
     void ShowPopUpMenu(int X, int Y, int AIndex);
     // The menu was opened on ANode's row, that row is still the marked one and the tree shows.
     bool MenuRowMarked(const TJOVDLDataTreeItem *ANode) const;
+    // Closes the open menu when its row is no longer the marked one.
+    void CloseMenuOfAnotherRow();
     // One pass of SelectFolder from the root over the levels present: the walk holds the folder,
     // the levels read (or read once more) on the way so far, and the answer to give.
     struct TFolderWalk;

@@ -12,10 +12,14 @@
 #include "uFreeUtilities.h"
 #include "uLoggerWindows.h"
 #include "uThreadLimit.h"
+#include "uWorkingFolder.h"
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
+    // The file dialogs start where the program was started, after a look of their own; the
+    // process itself leaves that folder, which may lie on a share that goes silent.
+    LeaveStartFolder();
     ThreadLimitStartBegins();
     SetProgramName(QStringLiteral("JOVTest"));
     InstallLoggerWindows();

@@ -18,6 +18,7 @@
 #include "uFiles.h"
 #include "uFormat.h"
 #include "uJOVDLTypes.h"
+#include "uJPEGFile.h"
 
 #include <QFileInfo>
 
@@ -331,8 +332,14 @@ int TJOVDLWorkerThreadDBDataMod::DataItemAdd(TJOVDLWorkerTaskDBAddImage *ATask)
     QString year, month, day;
     int yearID = 0, monthID = 0, dayID = 0, imageID = 0;
     const int result = InTransaction("DataItemAdd", false, [&]() -> int {
+        // The file whole, read once: its bytes are stored and its picture decoded from them, never
+        // more than a photo's file can hold whatever size it claims.
+        QByteArray original;
+        QString why;
+        if (const int err = ReadWholeFile(fileName, original, kJPEGMaxFileBytes, &why))
+            throw EFileReadError(fileName, err, why);
         TZQJPEGImage jpg;
-        jpg.LoadFromFile(fileName);
+        jpg.LoadFileBytes(original);
         TJOVDLWorkerThreadDBHelper helper(FOptionen);
         QByteArray thumb, preview;
         TBitmap32 work;
@@ -346,7 +353,7 @@ int TJOVDLWorkerThreadDBDataMod::DataItemAdd(TJOVDLWorkerTaskDBAddImage *ATask)
         if (IsFingerPrintInDB(fingerPrint))
             return wtrExists;
 
-        imageID = ImageDataInsert(fileName, thumb, preview, orgWidth, orgHeight);
+        imageID = ImageDataInsert(original, thumb, preview, orgWidth, orgHeight);
 
         QDateTime fileAge;
         GetFileAge(fileName, fileAge);
@@ -402,20 +409,18 @@ int TJOVDLWorkerThreadDBDataMod::DataItemAdd(TJOVDLWorkerTaskDBAddImage *ATask)
 }
 
 // The stored picture itself: thumbnail, preview and the file's bytes; the new row's ID.
-int TJOVDLWorkerThreadDBDataMod::ImageDataInsert(const QString &AFileName, const QByteArray &AThumb,
+int TJOVDLWorkerThreadDBDataMod::ImageDataInsert(const QByteArray &AOriginal,
+                                                 const QByteArray &AThumb,
                                                  const QByteArray &APreview, int AWidth,
                                                  int AHeight)
 {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Datei nicht lesbar: ") + AFileName);
     auto data = QI(QStringLiteral(
         "INSERT INTO JOV_IMAGEDATA (THUMBNAIL,PREVIEWIMAGE,ORGIMAGE, ORGWIDTH, ORGHEIGHT) "
         "VALUES (:THUMBNAIL, :PREVIEWIMAGE, :ORGIMAGE, :ORGWIDTH, :ORGHEIGHT)"));
     TADOParameters &p = data->Parameters();
     p.ParamByName(QStringLiteral("THUMBNAIL")).SetBlob(AThumb);
     p.ParamByName(QStringLiteral("PREVIEWIMAGE")).SetBlob(APreview);
-    p.ParamByName(QStringLiteral("ORGIMAGE")).SetBlob(file.readAll());
+    p.ParamByName(QStringLiteral("ORGIMAGE")).SetBlob(AOriginal);
     p.ParamByName(QStringLiteral("ORGWIDTH")).SetInteger(AWidth);
     p.ParamByName(QStringLiteral("ORGHEIGHT")).SetInteger(AHeight);
     return InsertID(*data);

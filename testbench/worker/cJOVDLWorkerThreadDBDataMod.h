@@ -138,7 +138,7 @@ private:
     int ExifInsert(int AImageID, const TZQExif *AExif);
     int DelCreationDay(int ALevel, int ANodeID);
     // The steps of DataItemAdd.
-    int ImageDataInsert(const QString &AFileName, const QByteArray &AThumb,
+    int ImageDataInsert(const QByteArray &AOriginal, const QByteArray &AThumb,
                         const QByteArray &APreview, int AWidth, int AHeight);
     void CalcValuesInsert(int AImageID, const TJOVDLWorkerThreadDBHelper &AHelper,
                           const TBitmap32 &AWork, TJOVDLCalcData &ACalc);

@@ -334,6 +334,8 @@ QProcessEnvironment THome::Environment() const
     env.insert(QStringLiteral("XDG_DATA_HOME"), FHome + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), FHome + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), FHome + QStringLiteral("/.local/state"));
+    env.insert(QStringLiteral("ODBCINI"), FHome + QStringLiteral("/.odbc.ini"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime);
     // A temporary folder of the home's own: a start that keeps its hand-over in the private
     // temporary folder (its data folder cannot be made) meets no program of another test that

@@ -5,6 +5,7 @@
 
 #include "desk.h"
 #include "silent_server.h"
+#include "testenv.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -123,8 +124,9 @@ public:
     {
         SetScreen(nullptr);
         FScreen.reset();
+        // The cases' homes hold folders whose names are not UTF-8.
         if (!FFolder.isEmpty())
-            QDir(FFolder).removeRecursively();
+            testenv::RemoveTree(FFolder);
     }
 
     QString Error() const { return FError; }
@@ -142,7 +144,7 @@ public:
             const pid_t pid = pid_t(owner.readAll().trimmed().toLongLong());
             owner.close();
             if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
-                QDir(tmp.filePath(name)).removeRecursively();
+                testenv::RemoveTree(tmp.filePath(name));
         }
     }
     const TAccount &Account() const { return FAccount; }

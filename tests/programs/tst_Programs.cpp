@@ -582,8 +582,8 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
         QString AsRoot = QString();
         // The own catalogue is entered in the settings, and no "Warnung" shows.
         bool Entered = false;
-        // Without a window: the title of the box that tells why.
-        QString Box = QStringLiteral("Information");
+        // Without a window: the title of the box that tells why (the start ends: an error box).
+        QString Box = QStringLiteral("Fehler");
     };
     const TCase cases[] = {
         {QStringLiteral("link"),
@@ -615,7 +615,7 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
         {QStringLiteral("sticky"), QStringLiteral("ln -s \"$h/st/JOVSystem.ini\" \"$d/\""), false,
          QStringLiteral("mkdir \"$h/st\" && chmod 1777 \"$h/st\" && "
                         "cp \"$1\" \"$h/st/JOVSystem.ini\" && chmod 0666 \"$h/st/JOVSystem.ini\""),
-         false, QStringLiteral("Fehler")},
+         false},
     };
     const QString delivered = ProgramFolder() + QStringLiteral("/JOVSystem.ini");
     auto read = [](const QString &AFile) {
@@ -647,8 +647,7 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
         QByteArray out;
         if (!c.AsRoot.isEmpty()) {
             if (!gDesk->Account().Dropped) {
-                std::cout << "[          ] " << c.Name.toStdString()
-                          << ": skipped, root's files need root to make" << std::endl;
+                testenv::LeaveOut(c.Name, QStringLiteral("root's files need root to make"));
                 continue;
             }
             ASSERT_EQ(desk::Run(QStringLiteral("sh"),
@@ -789,6 +788,8 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
             ::chmod(QFile::encodeName(dotfiles).constData(), 0700);
         } else {
             EXPECT_EQ(statOf(settings, true).st_mode & 0777, 0u);
+            // Only root reads a file without rights: the program has ended, the test may open it.
+            ::chmod(QFile::encodeName(settings).constData(), 0600);
             EXPECT_EQ(read(settings), original) << "the unreadable file changed";
             EXPECT_FALSE(QFileInfo::exists(settings + QStringLiteral(".beschaedigt")));
         }

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 
@@ -225,6 +226,83 @@ TEST_F(Programs, OwnFilesAndPastedPhotosLandOnAnExfatStick)
         << "JOVAdmin's settings were not brought onto the stick";
 }
 
+// Photos on a memory file system of their own (tmpfs, as a RAM disk or a camera's card reader
+// brings them), cut and pasted into a folder of the home on the disk: the move is a copy onto
+// another file system and the deletion of the source. The photo lands whole with its time, the
+// source goes, no partial file stays, and no box comes.
+TEST_F(Programs, APhotoCutOnAnotherFileSystemLandsWholeInTheHome)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "mounting the memory file system needs root";
+    const QString card = FHome->MakeFolder(QStringLiteral("Karte"));
+    ASSERT_FALSE(card.isEmpty());
+    TSmallFileSystem memory(card, FHome->Account(), 16);
+    ASSERT_TRUE(memory.Mounted()) << "no tmpfs could be mounted at " << card.toStdString();
+    const QString target = FHome->MakeFolder(QStringLiteral("Bilder/Ziel"));
+    ASSERT_FALSE(target.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Traveler_SX330Z.jpg")),
+                              card + QStringLiteral("/berg.jpg")));
+    const QByteArray photo = ReadAll(card + QStringLiteral("/berg.jpg"));
+    const struct timespec old[2] = {{1500000000, 0}, {1500000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD,
+                          QFile::encodeName(card + QStringLiteral("/berg.jpg")).constData(), old,
+                          0),
+              0);
+    struct stat onCard
+    {
+    };
+    struct stat onDisk
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(card).constData(), &onCard), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &onDisk), 0);
+    ASSERT_NE(onCard.st_dev, onDisk.st_dev) << "the two folders lie on one file system";
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    QStringList boxes;
+    const quint64 window = StartTellingBoxes(*program, QStringLiteral("JOVSystem"),
+                                             {card + QStringLiteral("/berg.jpg")}, boxes);
+    ASSERT_NE(window, 0u) << "no window; boxes: "
+                          << boxes.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
+                        20000, 250));
+    // Bildliste › Aktuelles Bild › Ausschneiden.
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
+                               {QStringLiteral("Right"), QStringLiteral("Return")}));
+    // A second start hands the target folder over; Bildliste › Einfügen (right below Aktuelles
+    // Bild: the empty folder offers nothing to mark), the question answered "Ja".
+    const QRect strip(ClientGeometry(window).left() + 320, ClientGeometry(window).bottom() - 260,
+                      600, 200);
+    const QImage shown = Screenshot().copy(strip);
+    auto second = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(second->Start({target}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    ASSERT_TRUE(WaitFor([&] { return Screenshot().copy(strip) != shown; }, 20000, 250))
+        << "the folder was not shown";
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
+                               {QStringLiteral("Down"), QStringLiteral("Return")}));
+    const quint64 question = WaitForBox(*program, window, 10000);
+    ASSERT_NE(question, 0u) << "no question before the paste";
+    const QString asked = BoxText(question);
+    Screenshot(FName + QStringLiteral("_question"));
+    ASSERT_TRUE(asked.contains(QStringLiteral("eingefügt werden?"))) << asked.toStdString();
+    ASSERT_TRUE(Confirm(*program, question));
+    EXPECT_TRUE(
+        WaitFor([&] { return !QFileInfo::exists(card + QStringLiteral("/berg.jpg")); }, 20000, 250))
+        << "the photo stayed on the memory file system";
+    EXPECT_TRUE(ReadAll(target + QStringLiteral("/berg.jpg")) == photo)
+        << "the photo did not land whole";
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("/berg.jpg")).lastModified().toSecsSinceEpoch(),
+              1500000000);
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("berg.jpg")});
+    EXPECT_EQ(WaitForBox(*program, window, 2000), 0u) << "a box after the paste";
+    Screenshot(FName + QStringLiteral("_pasted"));
+    CloseTellingBoxes(*program, window, boxes);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the move"));
+    EXPECT_EQ(boxes, QStringList());
+}
+
 // The user keeps the settings as a link to a file another account made open to all (0666) in a
 // folder open to all (1777): that account could have put its own catalogue into it, or could swap
 // it for a named pipe at any moment. The start names the file and its owner in a "Fehler" box and
@@ -380,10 +458,30 @@ TEST_F(Programs, ALoginToACatalogueOnAReadOnlyMediumSaysSo)
 
 namespace {
 
+// Why the case cannot mount a folder through FUSE here; empty when it can.
+QString WhyNoFuseMount(const THome &AHome)
+{
+    if (!AHome.Account().Dropped)
+        return QStringLiteral("mounting through FUSE needs root");
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        return QStringLiteral("bindfs is missing (scripts/setup installs it)");
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        return QStringLiteral("/dev/fuse is not available here");
+    return QString();
+}
+
+// Whether the middle of JOVSystem's window (ACentre, on the screen) comes to show a photo.
+bool PhotoShows(const QRect &ACentre)
+{
+    return WaitFor([&] { return ColourCount(Screenshot(), ACentre) > kPhotoColours; }, 20000, 250);
+}
+
 // A folder mounted through bindfs (FUSE) that the test stops as a share whose server went away
 // behaves: every look at it waits until the bindfs process goes on. The process goes on and the
 // folder is unmounted when the object goes, also after a failure (a stopped FUSE process left
-// behind would hang whatever looks at the machine's mounts later).
+// behind would hang whatever looks at the machine's mounts later). Uncached, the kernel keeps no
+// answer of the mount: every look waits once it is stopped, also at what was looked at just
+// before (else for up to a second).
 class TStoppableMount
 {
 public:
@@ -437,12 +535,8 @@ private:
 // folder does not answer, by name; the close ends while that look still hangs.
 TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
 {
-    if (!FHome->Account().Dropped)
-        GTEST_SKIP() << "mounting through FUSE needs root";
-    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        GTEST_SKIP() << "bindfs is missing (scripts/setup installs it)";
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-        GTEST_SKIP() << "/dev/fuse is not available here";
+    if (const QString why = WhyNoFuseMount(*FHome); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     // The other account's home with its share, and the user's own.
     const QString other = FFolder + QStringLiteral("/anderer");
     QString out;
@@ -475,9 +569,7 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
                                         {photos + QStringLiteral("/berg.jpg")});
     Screenshot(FName + QStringLiteral("_started"));
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
-                        20000, 250))
-        << "the photo does not show";
+    ASSERT_TRUE(PhotoShows(CentreOf(window))) << "the photo does not show";
     ASSERT_TRUE(CopyActivePhoto(*program, window));
 
     // A second start hands over the folder on the user's own mount.
@@ -625,7 +717,219 @@ int DarkPixels(const QImage &AShot, const QRect &AArea)
     return dark;
 }
 
+// The photo index dialog's folder field and its button "Speichern", from the top left of its
+// client area.
+const QPoint kIndexFolder(300, 39);
+const QPoint kIndexSave(398, 349);
+
+// A box of the program over AWindow and ADialog whose text holds AText; 0 when none came within
+// ATimeoutMs.
+quint64 BoxWith(TProgram &AProgram, const QList<quint64> &ABelow, const QString &AText,
+                int ATimeoutMs)
+{
+    quint64 found = 0;
+    WaitFor(
+        [&] {
+            for (const quint64 w : AProgram.Windows())
+                if (!ABelow.contains(w) && BoxText(w).contains(AText))
+                    found = w;
+            return found != 0 || !AProgram.Running();
+        },
+        ATimeoutMs, 250);
+    return found;
+}
+
 } // namespace
+
+// JOVTest and JOVSystem started from a terminal that stands in a folder of a FUSE mount, which then
+// stops answering (a share whose server went away). JOVTest's Datei › Testplan öffnen opens its
+// file dialog at once, in the home, with one line that names the silent folder; JOVSystem's
+// Bildliste › Fotoindex … opens at once. Started in a folder that answers, JOVSystem shows the
+// photo given by a name relative to it.
+TEST_F(Programs, ProgramsStartedInAFolderThatStopsAnsweringOpenTheirDialogsAtOnce)
+{
+    if (const QString why = WhyNoFuseMount(*FHome); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString photos = MakePhotoFolder();
+    ASSERT_FALSE(photos.isEmpty());
+    auto relative = Make(QStringLiteral("JOVSystem"));
+    quint64 window = StartAndWait(*relative, QStringLiteral("JOVSystem"), 900,
+                                  {QStringLiteral("berg.jpg")}, photos);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(PhotoShows(CentreOf(window)))
+        << "the photo named relative to the start folder does not show";
+    Screenshot(FName + QStringLiteral("_relative"));
+    CloseThroughBoxes(*relative, window);
+    ExpectEnded(*relative, QStringLiteral("JOVSystem started with a relative name"));
+
+    ASSERT_FALSE(FHome->MakeFolder(QStringLiteral("quelle/Pläne")).isEmpty());
+    const QString point = FHome->MakeFolder(QStringLiteral("netz"));
+    ASSERT_FALSE(point.isEmpty());
+    TStoppableMount share(*FHome, FHome->Path() + QStringLiteral("/quelle"), point,
+                          QStringLiteral("attr_timeout=0,entry_timeout=0"));
+    ASSERT_TRUE(share.Valid()) << share.Error().toStdString();
+    const QString started = point + QStringLiteral("/Pläne");
+
+    auto test = Make(QStringLiteral("JOVTest"));
+    window = StartAndWait(*test, QStringLiteral("Automatisierte Tests"), 300, {}, started);
+    ASSERT_NE(window, 0u) << test->LogTail().toStdString();
+    ASSERT_TRUE(share.Stop());
+    ASSERT_TRUE(Activate(window));
+    QElapsedTimer opening;
+    opening.start();
+    ASSERT_TRUE(Key(QStringLiteral("alt+d")));
+    ASSERT_TRUE(Key(QStringLiteral("t")));
+    // The menu's own popup is a window too: the dialog is the window above that has a title.
+    quint64 dialog = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const quint64 w : test->Windows())
+                if (w != window && !WindowName(w).isEmpty())
+                    dialog = w;
+            return dialog != 0;
+        },
+        10000))
+        << "no file dialog while the start folder keeps silent";
+    std::cout << "[ measured ] JOVTest's file dialog opened " << opening.elapsed()
+              << " ms after its keys, the start folder silent" << std::endl;
+    Screenshot(FName + QStringLiteral("_plan_dialog"));
+    if (dialog != 0) {
+        ASSERT_TRUE(Activate(dialog));
+        ASSERT_TRUE(Key(QStringLiteral("Escape")));
+        EXPECT_TRUE(WaitFor([&] { return !test->Windows().contains(dialog); }, 10000));
+    }
+    CloseWithAltF4(*test, window, QStringLiteral("JOVTest started in a silent folder"));
+
+    auto system = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(share.Go());
+    window = StartAndWait(*system, QStringLiteral("JOVSystem"), 900,
+                          {photos + QStringLiteral("/berg.jpg")}, started);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(PhotoShows(CentreOf(window)));
+    ASSERT_TRUE(share.Stop());
+    ASSERT_TRUE(ChooseFromMenu(*system, window, QStringLiteral("alt+l"),
+                               {QStringLiteral("Up"), QStringLiteral("Return")}));
+    const quint64 index = WaitForBox(*system, window, 10000);
+    Screenshot(FName + QStringLiteral("_index_dialog"));
+    ASSERT_NE(index, 0u) << "no photo index dialog while the start folder keeps silent";
+    ASSERT_TRUE(Activate(index));
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    EXPECT_TRUE(WaitFor([&] { return !system->Windows().contains(index); }, 10000));
+    CloseThroughBoxes(*system, window);
+    ExpectEnded(*system, QStringLiteral("JOVSystem started in a silent folder"));
+}
+
+// JOVSystem shows a folder of a FUSE mount that then stops answering (a share whose server went
+// away); Bildliste › Fotoindex …, the focus in „Ordner:“. The box that tells that the folder does
+// not answer comes once: answered with Return, it does not come back. Once the mount answers again,
+// Return in the dialog saves the photo index into that folder.
+TEST_F(Programs, JOVSystemsPhotoIndexTellsASilentFolderOnceAndReturnThenSaves)
+{
+    if (const QString why = WhyNoFuseMount(*FHome); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString source = FHome->MakeFolder(QStringLiteral("quelle/Fern"));
+    const QString point = FHome->MakeFolder(QStringLiteral("net"));
+    ASSERT_FALSE(source.isEmpty());
+    ASSERT_FALSE(point.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
+                              source + QStringLiteral("/fern.jpg")));
+    TStoppableMount share(*FHome, FHome->Path() + QStringLiteral("/quelle"), point,
+                          QStringLiteral("attr_timeout=0,entry_timeout=0"));
+    ASSERT_TRUE(share.Valid()) << share.Error().toStdString();
+    const QString folder = point + QStringLiteral("/Fern");
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {folder + QStringLiteral("/fern.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(PhotoShows(CentreOf(window))) << "the photo does not show";
+    ASSERT_TRUE(share.Stop());
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
+                               {QStringLiteral("Up"), QStringLiteral("Return")}));
+    const quint64 dialog = WaitForBox(*program, window, 10000);
+    ASSERT_NE(dialog, 0u) << "no photo index dialog";
+    ASSERT_TRUE(Click(ClientGeometry(dialog).topLeft() + kIndexFolder));
+    Screenshot(FName + QStringLiteral("_dialog"));
+    const quint64 box =
+        BoxWith(*program, {window, dialog}, QStringLiteral("antwortet nicht"), 60000);
+    Screenshot(FName + QStringLiteral("_not_answering"));
+    ASSERT_NE(box, 0u) << "the user was not told that the folder does not answer";
+    EXPECT_TRUE(BoxText(box).contains(QStringLiteral("„%1“ antwortet nicht").arg(folder)))
+        << BoxText(box).toStdString();
+    // Return as a user's finger gives it: the key goes down and the box closes; the key comes up
+    // over the dialog.
+    ASSERT_TRUE(Activate(box));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_EQ(desk::Run(xdotool, {QStringLiteral("keydown"), QStringLiteral("Return")},
+                        Screen()->ToolEnv()),
+              0);
+    EXPECT_TRUE(WaitFor([&] { return !program->Windows().contains(box); }, 10000));
+    ASSERT_EQ(desk::Run(xdotool, {QStringLiteral("keyup"), QStringLiteral("Return")},
+                        Screen()->ToolEnv()),
+              0);
+    EXPECT_EQ(BoxWith(*program, {window, dialog}, QStringLiteral("antwortet nicht"), 3000), 0u)
+        << "the box came back";
+    ASSERT_TRUE(program->Windows().contains(dialog)) << "the dialog went with the box";
+
+    // The mount answers (the test's own look tells when), and Return saves.
+    ASSERT_TRUE(share.Go());
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(folder).isDir(); }, 10000));
+    ASSERT_TRUE(Activate(dialog));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    EXPECT_TRUE(WaitFor([&] { return !program->Windows().contains(dialog); }, 20000))
+        << "Return did not save";
+    EXPECT_TRUE(
+        WaitFor([&] { return QFileInfo(source + QStringLiteral("/fotoindex.jpg")).size() > 0; },
+                30000, 250))
+        << "no photo index was written";
+    Screenshot(FName + QStringLiteral("_saved"));
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the photo index"));
+}
+
+// JOVSystem shows a folder whose rights are then taken away (mode 000). Bildliste › Fotoindex …,
+// Speichern: a box names the folder and why the index cannot be written there, and the dialog
+// stays open for another folder; nothing is written.
+TEST_F(Programs, JOVSystemsPhotoIndexRefusesAFolderTheUserCannotWriteInto)
+{
+    const QString photos = MakePhotoFolder();
+    ASSERT_FALSE(photos.isEmpty());
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {photos + QStringLiteral("/berg.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(PhotoShows(CentreOf(window)));
+    ASSERT_EQ(::chmod(QFile::encodeName(photos).constData(), 0), 0);
+    struct TRightsBack
+    {
+        QString Folder;
+        ~TRightsBack() { ::chmod(QFile::encodeName(Folder).constData(), 0755); }
+    } back{photos};
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
+                               {QStringLiteral("Up"), QStringLiteral("Return")}));
+    const quint64 dialog = WaitForBox(*program, window, 10000);
+    ASSERT_NE(dialog, 0u) << "no photo index dialog";
+    ASSERT_TRUE(Click(ClientGeometry(dialog).topLeft() + kIndexSave));
+    const quint64 box =
+        BoxWith(*program, {window, dialog},
+                QStringLiteral("kann der Fotoindex nicht geschrieben werden"), 20000);
+    Screenshot(FName + QStringLiteral("_refused"));
+    ASSERT_NE(box, 0u) << "the folder was not refused";
+    EXPECT_TRUE(BoxText(box).contains(
+        QStringLiteral("In den Ordner „%1“ kann der Fotoindex nicht geschrieben werden: Der "
+                       "Zugriff wurde verweigert.")
+            .arg(photos)))
+        << BoxText(box).toStdString();
+    ASSERT_TRUE(Confirm(*program, box));
+    EXPECT_TRUE(program->Windows().contains(dialog)) << "the dialog closed on the refusal";
+    ASSERT_TRUE(Activate(dialog));
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    EXPECT_TRUE(WaitFor([&] { return !program->Windows().contains(dialog); }, 10000));
+    ::chmod(QFile::encodeName(photos).constData(), 0755);
+    EXPECT_FALSE(QFile::exists(photos + QStringLiteral("/fotoindex.jpg")));
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the refused photo index"));
+}
 
 // A share whose program stops while the kernel still keeps what it answered about its files (an
 // attribute cache that outlives the stop, as sshfs's and NFS's do): the next photo's look answers
@@ -635,12 +939,8 @@ int DarkPixels(const QImage &AShot, const QRect &AArea)
 // the share's photos show again when they are asked for.
 TEST_F(Programs, APhotoWhoseReadHangsHoldsOnlyItself)
 {
-    if (!FHome->Account().Dropped)
-        GTEST_SKIP() << "mounting through FUSE needs root";
-    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        GTEST_SKIP() << "bindfs is missing (scripts/setup installs it)";
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-        GTEST_SKIP() << "/dev/fuse is not available here";
+    if (const QString why = WhyNoFuseMount(*FHome); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const QString source = FHome->MakeFolder(QStringLiteral("Ablage"));
     const QString point = FHome->MakeFolder(QStringLiteral("netz"));
     ASSERT_FALSE(source.isEmpty());
@@ -664,9 +964,7 @@ TEST_F(Programs, APhotoWhoseReadHangsHoldsOnlyItself)
                                         {point + QStringLiteral("/p0.jpg")});
     ASSERT_NE(window, 0u);
     const QRect centre = CentreOf(window);
-    ASSERT_TRUE(
-        WaitFor([&] { return ColourCount(Screenshot(), centre) > kPhotoColours; }, 20000, 250))
-        << "the share's first photo does not show";
+    ASSERT_TRUE(PhotoShows(centre)) << "the share's first photo does not show";
     // The film strip below the photo: its thumbnails show once the folder was listed with its
     // files' data (the kernel keeps what it learned about each file).
     const QRect strip(ClientGeometry(window).left() + 320, ClientGeometry(window).bottom() - 260,

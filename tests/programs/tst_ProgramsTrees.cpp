@@ -106,6 +106,26 @@ protected:
             },
             20000, 500);
     }
+    // JOVSystem started on the photo and connected to its own catalogue: its window; the folder
+    // tree on its pinned side panel (down to its lower edge, without its tool bar and scroll bar)
+    // and the row it marks. 0 (and a failure) when the window or the mark did not come.
+    quint64 StartConnected(TProgram &AProgram, const QString &APhoto, QRect &ATree,
+                           TTreeMark &AMarked)
+    {
+        const quint64 window = StartAndWait(AProgram, QStringLiteral("JOVSystem"), 900, {APhoto});
+        if (window == 0 || !ConnectCatalogue(AProgram, window)) {
+            ADD_FAILURE() << "no window connected to its catalogue";
+            return 0;
+        }
+        const QRect client = ClientGeometry(window);
+        ATree = QRect(client.left() + 28, client.top() + 140, 266, client.height() - 165);
+        if (!WaitFor([&] { return (AMarked = TreeMarkOf(Screenshot(), ATree)).Top >= 0; }, 20000,
+                     250)) {
+            ADD_FAILURE() << "the tree marks no folder";
+            return 0;
+        }
+        return window;
+    }
     // Closes the program; while it still has tasks it asks, and "Nein" keeps it until they are
     // done.
     static bool CloseWhenDone(TProgram &AProgram, quint64 AWindow)
@@ -148,18 +168,11 @@ TEST_F(TreeMenus, JOVSystemActsOnTheRightClickedFolderAndAlbum)
                               eins + QStringLiteral("/eins_b.jpg")));
 
     auto program = Make(QStringLiteral("JOVSystem"));
-    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
-                                        {zwei + QStringLiteral("/zwei.jpg")});
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ConnectCatalogue(*program, window));
-    const QRect client = ClientGeometry(window);
-    // The tree on its pinned side panel, down to its lower edge, without its tool bar and scroll
-    // bar.
-    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 165);
+    QRect tree;
     TTreeMark shown;
-    ASSERT_TRUE(
-        WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
-        << "the tree marks no folder";
+    const quint64 window =
+        StartConnected(*program, zwei + QStringLiteral("/zwei.jpg"), tree, shown);
+    ASSERT_NE(window, 0u);
 
     // "Eins", which has no folders of its own, stands in the row above "Zwei".
     quint64 menu = OpenMenu(*program, window, QPoint(shown.Left + 20, shown.Top - kRow + 8),
@@ -243,18 +256,11 @@ TEST_F(TreeMenus, JOVSystemClosesTheAlbumMenuWhenALaterStartHandsOverAFolder)
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
                               eins + QStringLiteral("/eins.jpg")));
     auto program = Make(QStringLiteral("JOVSystem"));
-    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
-                                        {eins + QStringLiteral("/eins.jpg")});
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ConnectCatalogue(*program, window));
-    const QRect client = ClientGeometry(window);
-    // The tree on its pinned side panel, down to its lower edge, without its tool bar and scroll
-    // bar.
-    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 165);
+    QRect tree;
     TTreeMark shown;
-    ASSERT_TRUE(
-        WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
-        << "the tree marks no folder";
+    const quint64 window =
+        StartConnected(*program, eins + QStringLiteral("/eins.jpg"), tree, shown);
+    ASSERT_NE(window, 0u);
     // A click on the marked folder puts the focus into the side panel; Ctrl+Tab turns up the
     // catalogue tree with its first row marked.
     ASSERT_TRUE(Click(QPoint(shown.Left + 20, shown.Top + 8)));
@@ -300,6 +306,60 @@ TEST_F(TreeMenus, JOVSystemClosesTheAlbumMenuWhenALaterStartHandsOverAFolder)
     QString error;
     EXPECT_EQ(AlbumCaptions(*FHome, &error), QStringList{QStringLiteral("AlbumA")});
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+// The user shows the folder "Eins" and right-clicks the folder "Drei" above it in the folder tree;
+// before an entry is chosen, a later start hands over the folder "Zwei". The menu, whose entries
+// act on the row the user right-clicked, closes with the hand-over, as the mark leaves that row
+// for "Zwei": the keys that would have chosen "Ordner importieren" find no menu, no box comes, and
+// no photo of any of the folders goes into the catalogue.
+TEST_F(TreeMenus, JOVSystemClosesTheFolderMenuWhenALaterStartHandsOverAFolder)
+{
+    const QString eins = FHome->MakeFolder(QStringLiteral("Bilder/Eins"));
+    const QString drei = FHome->MakeFolder(QStringLiteral("Bilder/Drei"));
+    const QString zwei = FHome->MakeFolder(QStringLiteral("Bilder/Zwei"));
+    ASSERT_FALSE(eins.isEmpty());
+    ASSERT_FALSE(drei.isEmpty());
+    ASSERT_FALSE(zwei.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
+                              eins + QStringLiteral("/eins.jpg")));
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Traveler_SX330Z.jpg")),
+                              drei + QStringLiteral("/drei.jpg")));
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__HP_PhotoSmart_735.jpg")),
+                              zwei + QStringLiteral("/zwei.jpg")));
+    auto program = Make(QStringLiteral("JOVSystem"));
+    QRect tree;
+    TTreeMark shown;
+    const quint64 window =
+        StartConnected(*program, eins + QStringLiteral("/eins.jpg"), tree, shown);
+    ASSERT_NE(window, 0u);
+
+    // "Drei" stands in the row above "Eins", "Zwei" in the row below it.
+    const quint64 menu = OpenMenu(*program, window, QPoint(shown.Left + 20, shown.Top - kRow + 8),
+                                  QStringLiteral("folder_menu"));
+    ASSERT_NE(menu, 0u);
+    EXPECT_EQ(TreeMarkOf(Screenshot(), tree).Top, shown.Top - kRow)
+        << "the right-clicked folder is not marked";
+    auto second = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(second->Start({zwei}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    EXPECT_TRUE(
+        WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == shown.Top + kRow; }, 20000, 250))
+        << "the tree does not mark the handed-over folder";
+    EXPECT_TRUE(WaitFor([&] { return !program->Windows().contains(menu); }, 10000))
+        << "the folder's menu stayed open over the moved mark";
+    Screenshot(FName + QStringLiteral("_handed_over"));
+    // What the user would have pressed for "Ordner importieren" (Aktualisieren, Ordner
+    // importieren), had the menu stayed.
+    if (program->Windows().contains(menu))
+        ChooseEntry(*program, menu, 2);
+    EXPECT_EQ(WaitForBox(*program, window, 3000), 0u) << "a box came up";
+
+    CloseWhenDone(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the hand-over"));
+    const TCatalogueCheck check = CheckCatalogue();
+    ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
+    EXPECT_EQ(check.Sizes.keys(), QList<QString>{}) << "a folder was imported";
 }
 
 } // namespace

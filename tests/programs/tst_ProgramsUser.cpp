@@ -4,6 +4,7 @@
 //
 // Pictures: build/screens/programs_<case>.png.
 
+#include "accounts.h"
 #include "programs_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <iostream>
 
 #include <pwd.h>
-#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -707,23 +707,6 @@ namespace {
 
 // ---------------------------------------------------------------- data folders as they are set up
 
-// Runs a shell command as root (the test), with $d the data folder, $h the home, $u and $g the
-// account's numbers and $1 the program folder; false (and the output) when it failed.
-bool PrepareAsRoot(const THome &AHome, const QString &ACommand, QString *AOutput)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("h"), AHome.Path());
-    env.insert(QStringLiteral("d"), AHome.DataFolder() + QStringLiteral("/JOVSystem"));
-    env.insert(QStringLiteral("u"), QString::number(AHome.Account().Uid));
-    env.insert(QStringLiteral("g"), QString::number(AHome.Account().Gid));
-    QByteArray out;
-    const int code = desk::Run(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), ACommand, QStringLiteral("sh"), ProgramFolder()}, env, &out, 30000);
-    *AOutput = QString::fromLocal8Bit(out);
-    return code == 0;
-}
-
 // The text of the program's error window ("Fehler" with its message in a field of its own), as
 // the user copies it: into the field with Tab, all of it selected and copied; empty when nothing
 // new reached the clipboard.
@@ -1167,45 +1150,7 @@ TEST_F(Programs, JOVSystemNamesTheFolderOnTheWayThatRootMade)
 
 } // namespace
 
-namespace {
-
 // ---------------------------------------------------------------- another account on the way
-
-const char *const kOtherAccountName = "jovtester-o";
-
-// A second ordinary account, another user of the same machine: a system account with a group of
-// its own, without a home or a login, made like the test's own on first use and kept for later
-// runs. Empty Name and the reason when it cannot be had.
-TAccount OtherAccount(QString *AError)
-{
-    const auto found = [] {
-        TAccount account;
-        if (const passwd *pw = ::getpwnam(kOtherAccountName)) {
-            account.Name = QString::fromLatin1(kOtherAccountName);
-            account.Uid = pw->pw_uid;
-            account.Gid = pw->pw_gid;
-        }
-        return account;
-    };
-    if (TAccount account = found(); !account.Name.isEmpty())
-        return account;
-    // Exit code 9: a parallel run has just made it.
-    const int code =
-        desk::Run(QStringLiteral("useradd"),
-                  {QStringLiteral("--system"), QStringLiteral("--user-group"),
-                   QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
-                   QStringLiteral("/nonexistent"), QStringLiteral("--shell"),
-                   QStringLiteral("/usr/sbin/nologin"), QString::fromLatin1(kOtherAccountName)},
-                  QProcessEnvironment::systemEnvironment(), nullptr, 30000);
-    TAccount account = found();
-    if (account.Name.isEmpty())
-        *AError = QStringLiteral("useradd %1 failed (exit code %2)")
-                      .arg(QString::fromLatin1(kOtherAccountName))
-                      .arg(code);
-    return account;
-}
-
-} // namespace
 
 // Another account o steers the user's data where it could: it put a settings file naming its own
 // catalogue into the user's data folder while that was open to all, or the user's link to the data
@@ -1295,8 +1240,7 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
                         "liest: Die Verknüpfung \"%2/gruppe/JOVSystem.ini\" des Benutzers \"%3\" "
                         "kann jederzeit auf eine andere Datei gerichtet werden, ihr wird nicht "
                         "gefolgt: In den Ordner \"%2/gruppe\" dürfen auch die Mitglieder der "
-                        "Gruppe \"%3\" schreiben, der außer Ihrem Benutzer weitere Benutzer "
-                        "angehören.")},
+                        "Gruppe \"%3\" schreiben, der Ihr Benutzer nicht angehört.")},
         {QStringLiteral("accesslist"),
          {QStringLiteral("mkdir -m 0777 \"$f/oconf\" && chown $o \"$f/oconf\" && "
                          "chmod 0777 \"$f/oconf\" && mkdir -m 0755 \"$f/liste\" && "
@@ -1339,55 +1283,17 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
                          .toUtf8());
         staged.close();
         ASSERT_EQ(::chmod(QFile::encodeName(staged.fileName()).constData(), 0644), 0);
-        QString out;
-        for (QString step : c.Steps) {
-            step.replace(QStringLiteral("$og"), QString::number(other.Gid))
-                .replace(QStringLiteral("$o"),
-                         QStringLiteral("%1:%2").arg(other.Uid).arg(other.Gid));
-            // The user's folder whose access list lets the other account write.
-            if (step.startsWith(QLatin1String("acl: "))) {
-                const QByteArray at = QFile::encodeName(step.mid(5).replace("$f", folder));
-                acl_t acl = ::acl_from_text(QStringLiteral("u::rwx,u:%1:rwx,g::r-x,m::rwx,o::r-x")
-                                                .arg(other.Uid)
-                                                .toLatin1());
-                ASSERT_NE(acl, nullptr);
-                EXPECT_EQ(::acl_set_file(at.constData(), ACL_TYPE_ACCESS, acl), 0) << at.data();
-                ::acl_free(acl);
-                continue;
-            }
-            if (step.startsWith(QLatin1String("o: ")))
-                step =
-                    QStringLiteral("setpriv --reuid=%1 --regid=%2 --clear-groups sh -c '%3' 2>&1")
-                        .arg(other.Uid)
-                        .arg(other.Gid)
-                        .arg(step.mid(3)
-                                 .replace(QStringLiteral("$f"), folder)
-                                 .replace(QStringLiteral("$h"), home.Path())
-                                 .replace(QStringLiteral("$d"), data));
-            ASSERT_TRUE(
-                PrepareAsRoot(home, QString(step).replace(QStringLiteral("$f"), folder), &out))
-                << step.toStdString() << ": " << out.toStdString();
-        }
+        RunSteps(home, folder, other, c.Steps);
+        if (HasFatalFailure())
+            return;
         const QByteArray plantedBefore = [&] {
             QFile f(data + QStringLiteral("/JOVSystem.ini"));
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
         TProgram program(home, QStringLiteral("JOVSystem"), folder + QStringLiteral("/run.log"));
-        ASSERT_TRUE(program.Start());
-        const quint64 box = program.WaitForWindow(QStringLiteral("Fehler"), 0, kWindowMs);
-        Screenshot(FName + QLatin1Char('_') + c.Name);
-        ASSERT_NE(box, 0u) << "no error box; the process: " << program.Describe().toStdString()
-                           << "; other windows: " << program.Windows().size() << "\n"
-                           << program.LogTail().toStdString();
-        const QString text = BoxText(box);
-        std::cout << "[          ] " << c.Name.toStdString() << ": " << text.toStdString()
-                  << std::endl;
-        const QString told = QString(c.Told)
-                                 .replace(QStringLiteral("%1"), home.Path())
-                                 .replace(QStringLiteral("%2"), folder)
-                                 .replace(QStringLiteral("%3"), other.Name);
-        EXPECT_TRUE(text.contains(told)) << text.toStdString();
-        EXPECT_TRUE(Confirm(program, box));
+        ExpectRefusedStart(program, home, folder, other, FName + QLatin1Char('_') + c.Name, c.Told);
+        if (HasFatalFailure())
+            return;
         ExpectEnded(program, QStringLiteral("JOVSystem with another account's part: ") + c.Name, 1);
         EXPECT_EQ(program.Windows(), QList<quint64>()) << "a window after the box";
         // Nothing was made where the other account's catalogue lies, and its file is as it put it.
@@ -1428,7 +1334,206 @@ qint64 PeakResidentKB(qint64 APid)
     return -1;
 }
 
+// The photos a shared folder's list is made of: more than the list's cells around the first one
+// show, so that the last ones get their thumbnails only when the user goes there.
+constexpr int kSharedPhotos = 120;
+
+// Folders of u's "Bilder" that u's group shares (root's, 2775), as a team keeps them; false (and
+// the output) when they could not be made.
+bool MakeSharedFolders(const THome &AHome, const QStringList &ANames, QString *AOutput)
+{
+    return PrepareAsRoot(AHome,
+                         QStringLiteral("for f in %1; do mkdir -p \"$h/Bilder/$f\" && chown "
+                                        "root:$g \"$h/Bilder/$f\" && chmod 2775 "
+                                        "\"$h/Bilder/$f\"; done && chmod go+x \"$h\" "
+                                        "\"$h/Bilder\"")
+                             .arg(ANames.join(QLatin1Char(' '))),
+                         AOutput);
+}
+
+// The camera photo that the shared folder's photo AIndex is a copy of: a large one first, then
+// three smaller ones in turn.
+QString SharedPhotoSource(int AIndex)
+{
+    static const QStringList camera = {QStringLiteral("camera/mei__Minolta_DiMAGE_X.jpg"),
+                                       QStringLiteral("camera/mei__Traveler_SX330Z.jpg"),
+                                       QStringLiteral("camera/mei__Casio_EX-S1.jpg")};
+    return TestData(AIndex == 0 ? QStringLiteral("large/mei__Samsung_SM-J327T1.jpg")
+                                : camera[AIndex % camera.size()]);
+}
+
+// The name of the shared folder's photo AIndex ("foto_007.jpg").
+QString SharedPhotoName(int AIndex)
+{
+    return QStringLiteral("foto_%1.jpg").arg(AIndex, 3, 10, QLatin1Char('0'));
+}
+
 } // namespace
+
+// u shows a shared photo folder (root's, 2775, of u's group, of which o is a member too) at whose
+// end o made files far larger than the photos: a photo made 3 GB long and another 64 GB long
+// (sparse: the rest of each is a hole; the machine has less memory than that), and a file of 64 GB
+// of nothing. u goes to the end of the list and steps back: the film strip's cells and the
+// pictures are made, the two photos show as photos, the empty file in the error state, its icon's
+// box telling why, and no box comes by itself; the program's peak memory stays near what the real
+// photos took. A second start hands over a folder of three photos and three such files, and u
+// imports it: one box tells that the three were not imported, with their sizes and the bound; the
+// photos are in the catalogue whole.
+TEST_F(Programs, JOVSystemShowsAndImportsHugeSparseFilesWithinItsMemory)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "a second account needs root to make";
+    QString error;
+    const TAccount other = OtherAccount(&error);
+    ASSERT_FALSE(other.Name.isEmpty()) << error.toStdString();
+    const QString team = FHome->Path() + QStringLiteral("/Bilder/Team");
+    const QString chosen = FHome->Path() + QStringLiteral("/Bilder/Auswahl");
+    QString out;
+    ASSERT_TRUE(
+        MakeSharedFolders(*FHome, {QStringLiteral("Team"), QStringLiteral("Auswahl")}, &out))
+        << out.toStdString();
+    constexpr int kCount = kSharedPhotos;
+    const auto name = SharedPhotoName;
+    for (int i = 0; i < kCount - 3; ++i)
+        ASSERT_TRUE(FHome->CopyIn(SharedPhotoSource(i), team + QLatin1Char('/') + name(i)));
+    // Its first photo is none of those the other folder ends with.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(FHome->CopyIn(SharedPhotoSource(3 - i), chosen + QLatin1Char('/') + name(i)));
+    // o's files, in each folder: a photo made 3 GB long, one made 64 GB long, 64 GB of nothing.
+    const QString make =
+        QStringLiteral("cp \"%1\" %3 && truncate -s 3G %3 && cp \"%2\" %4 && truncate -s 64G %4 "
+                       "&& truncate -s 64G %5")
+            .arg(SharedPhotoSource(1), SharedPhotoSource(2), name(kCount - 3), name(kCount - 2),
+                 name(kCount - 1));
+    for (const QString &folder : {team, chosen})
+        ASSERT_TRUE(PrepareAsRoot(
+            *FHome,
+            QStringLiteral("setpriv --reuid=%1 --regid=%2 --groups=%3 sh -c 'cd \"%4\" && %5' "
+                           "2>&1")
+                .arg(other.Uid)
+                .arg(other.Gid)
+                .arg(FHome->Account().Gid)
+                .arg(folder, make),
+            &out))
+            << out.toStdString();
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {team + QLatin1Char('/') + name(0)});
+    ASSERT_NE(window, 0u);
+    const QRect client = ClientGeometry(window);
+    // A part of the preview, away from the film strip.
+    const QRect preview(client.x() + 450, client.y() + 140, 250, 220);
+    ASSERT_TRUE(
+        WaitFor([&] { return ColourCount(Screenshot(), preview) > kPhotoColours; }, 20000, 250))
+        << "the first photo does not show";
+    ASSERT_TRUE(Click(client.topLeft() + QPoint(760, 400)));
+    Screenshot(FName + QStringLiteral("_listed"));
+    const qint64 pid = program->Pid();
+    const qint64 usual = PeakResidentKB(pid);
+    ASSERT_GT(usual, 0);
+    // Memory that grows by a file's size is not waited for.
+    const qint64 bound = usual + qint64(512) * 1024;
+    const auto grown = [&] { return PeakResidentKB(pid) > bound; };
+
+    // The last file: the error state, and the state icon left of the picture's name tells why.
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Key(QStringLiteral("End")));
+    EXPECT_TRUE(WaitFor(
+        [&] { return ColourCount(Screenshot(), preview) < kPhotoColours || grown(); }, 20000, 250))
+        << "the empty file does not show the error state";
+    // The strip's cells around it are made meanwhile.
+    WaitFor(grown, 5000, 250);
+    Screenshot(FName + QStringLiteral("_empty"));
+    const qint64 atEnd = PeakResidentKB(pid);
+    ASSERT_FALSE(grown()) << "the program's memory grows: " << atEnd / 1024 << " MB";
+    EXPECT_EQ(program->Windows(), QList<quint64>{window}) << "a box came by itself";
+    ASSERT_TRUE(Click(client.topLeft() + QPoint(344, 113)));
+    const quint64 box = WaitForBox(*program, window, 10000);
+    Screenshot(FName + QStringLiteral("_told"));
+    ASSERT_NE(box, 0u) << "the state icon tells nothing";
+    QString told = ErrorWindowText(box);
+    if (told.isEmpty())
+        told = BoxText(box);
+    std::cout << "[          ] the empty file: " << told.toStdString() << std::endl;
+    EXPECT_TRUE(told.contains(QStringLiteral("Die Datei ist kein JPEG-Bild.")))
+        << told.toStdString();
+    ASSERT_TRUE(Confirm(*program, box));
+    // The two photos made huge show as photos.
+    for (const char *size : {"64 GB", "3 GB"}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(Activate(window));
+        const QImage before = Screenshot().copy(preview);
+        ASSERT_TRUE(Key(QStringLiteral("Left")));
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const QImage now = Screenshot();
+                return grown() ||
+                       (now.copy(preview) != before && ColourCount(now, preview) > kPhotoColours);
+            },
+            20000, 250))
+            << "the photo does not show";
+        Screenshot(FName + QStringLiteral("_%1").arg(QLatin1String(size).left(2).trimmed()));
+        ASSERT_FALSE(grown()) << "the program's memory grows";
+        EXPECT_EQ(program->Windows(), QList<quint64>{window}) << "a box came by itself";
+    }
+    const qint64 shown = PeakResidentKB(pid);
+    std::cout << "[ measured ] peak resident memory: " << usual / 1024
+              << " MB with the first photos, " << atEnd / 1024
+              << " MB with the strip at the huge files and the empty one shown, " << shown / 1024
+              << " MB after the huge photos were shown" << std::endl;
+
+    // The import of the other folder, handed over by a second start.
+    auto second = Make(QStringLiteral("JOVSystem"));
+    const QImage before = Screenshot().copy(preview);
+    ASSERT_TRUE(second->Start({chosen + QLatin1Char('/') + name(0)}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    ASSERT_TRUE(WaitFor([&] { return Screenshot().copy(preview) != before; }, 20000, 250))
+        << "the handed-over folder was not shown";
+    ASSERT_TRUE(ConnectCatalogue(*program, window));
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+b"),
+                               {QStringLiteral("Down"), QStringLiteral("Return")}));
+    QStringList boxes;
+    QString notImported;
+    const bool over = WaitFor(
+        [&] {
+            const QString text = ReadAndConfirmABox(*program, window);
+            if (!text.isEmpty() && !text.contains(QStringLiteral("werden in den Katalog")))
+                boxes << text;
+            if (text.contains(QStringLiteral("nicht importiert")))
+                notImported = text;
+            return !notImported.isEmpty() || !program->Running();
+        },
+        120000, 500);
+    Screenshot(FName + QStringLiteral("_imported"));
+    const qint64 imported = PeakResidentKB(pid);
+    std::cout << "[ measured ] peak resident memory after the import: " << imported / 1024
+              << " MB; " << boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
+    ASSERT_TRUE(over && program->Running()) << program->Describe().toStdString();
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(notImported.contains(QStringLiteral("3 Fotos wurden nicht importiert.")))
+        << notImported.toStdString();
+    for (const char *size : {"3,0 GB", "64,0 GB"})
+        EXPECT_TRUE(notImported.contains(
+            QStringLiteral("Die Datei ist %1 groß; in den Katalog nimmt das Programm "
+                           "Fotodateien bis 256 MB auf (er speichert jede ganz), größere "
+                           "schreibt keine Kamera.")
+                .arg(QLatin1String(size))))
+            << notImported.toStdString();
+    // An import decodes its photos at full size beside the window's pictures: more than
+    // showing them, never a file's size.
+    EXPECT_LT(imported, usual + qint64(1024) * 1024) << "the program's memory grew";
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the huge files"));
+    const TCatalogueCheck check = CheckCatalogue();
+    ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
+    EXPECT_EQ(check.Broken, 0);
+    EXPECT_EQ(check.Images, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(check.Sizes.value(name(i), -1),
+                  QFileInfo(chosen + QLatin1Char('/') + name(i)).size())
+            << name(i).toStdString();
+}
 
 // u shows a shared photo folder (root's, 2775, of u's group, of which o is a member too). While it
 // is listed, o replaces the last listed photo with a named pipe nobody writes into and the one
@@ -1446,23 +1551,11 @@ TEST_F(Programs, JOVSystemShowsAPhotoSwappedForADeviceOrAPipeWithItsReasonWithin
     ASSERT_FALSE(other.Name.isEmpty()) << error.toStdString();
     const QString team = FHome->Path() + QStringLiteral("/Bilder/Team");
     QString out;
-    ASSERT_TRUE(PrepareAsRoot(*FHome,
-                              QStringLiteral("mkdir -p \"$h/Bilder/Team\" && chown root:$g "
-                                             "\"$h/Bilder/Team\" && chmod 2775 \"$h/Bilder/Team\" "
-                                             "&& chmod go+x \"$h\" \"$h/Bilder\""),
-                              &out))
-        << out.toStdString();
-    // More photos than the list's cells around the first one show: the last ones get their
-    // thumbnails only when the user goes there.
-    constexpr int kCount = 120;
-    const QStringList camera = {QStringLiteral("camera/mei__Minolta_DiMAGE_X.jpg"),
-                                QStringLiteral("camera/mei__Traveler_SX330Z.jpg"),
-                                QStringLiteral("camera/mei__Casio_EX-S1.jpg")};
+    ASSERT_TRUE(MakeSharedFolders(*FHome, {QStringLiteral("Team")}, &out)) << out.toStdString();
+    constexpr int kCount = kSharedPhotos;
     for (int i = 0; i < kCount; ++i)
         ASSERT_TRUE(
-            FHome->CopyIn(TestData(i == 0 ? QStringLiteral("large/mei__Samsung_SM-J327T1.jpg")
-                                          : camera[i % camera.size()]),
-                          team + QStringLiteral("/foto_%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
+            FHome->CopyIn(SharedPhotoSource(i), team + QLatin1Char('/') + SharedPhotoName(i)));
 
     auto program = Make(QStringLiteral("JOVSystem"));
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,

@@ -23,7 +23,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <spawn.h>
@@ -123,3 +127,50 @@ private:
     pid_t FProgram = 0;
     QString FFolder;
 };
+
+// Lets a stopped mount go on when the test has not come back within the bound: whatever waits on
+// the mount (a dialog, a look) then comes back after all, and the test fails instead of hanging.
+class TMountGuard
+{
+public:
+    TMountGuard(TStoppedMount &AMount, int ABoundMs)
+        : FThread([this, &AMount, ABoundMs] {
+              std::unique_lock<std::mutex> lock(FMutex);
+              if (!FReleased.wait_for(lock, std::chrono::milliseconds(ABoundMs),
+                                      [this] { return FDone; })) {
+                  FFired = true;
+                  AMount.Continue();
+              }
+          })
+    {}
+    ~TMountGuard() { Release(); }
+    TMountGuard(const TMountGuard &) = delete;
+    TMountGuard &operator=(const TMountGuard &) = delete;
+    // Ends the guard; true when it had to let the mount go on.
+    bool Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FDone = true;
+        }
+        FReleased.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+        return FFired;
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FReleased;
+    bool FDone = false;  // guarded by FMutex
+    bool FFired = false; // written by the guard's thread before it ends
+    std::thread FThread; // last: it starts once the members above are there
+};
+
+// The threads of this process now: what looks waiting on a stopped mount would pile up.
+inline int ThreadsOfTheProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}

@@ -9,7 +9,9 @@
 #include <vector>
 
 // Per-test surroundings, set up by the test main before each test:
-// - XDG_DATA_HOME, TMPDIR and XDG_RUNTIME_DIR point into a fresh folder of the test's own,
+// - XDG_DATA_HOME, TMPDIR, XDG_RUNTIME_DIR, HOME and ODBCINI point into a fresh folder of the
+//   test's own (the configuration, cache and state folders into one of the process's own, made when
+//   the program starts and removed at its end): no test reads or writes the account's real home,
 // - every modal window and message box goes to a recorder that answers without showing anything.
 namespace testenv {
 
@@ -32,6 +34,18 @@ QString TestDataFolder();
 // A file or folder of the test data, relative to its folder; when it (or the folder) is missing,
 // the call ends the running test with one failure line that names it.
 QString TestDataFile(const QString &ARelative);
+
+// A case of a test's table that cannot run here (it needs root, say) is left out with its reason,
+// while the other cases run: one line "[ LEFT OUT ] <case>; reason: <why>" in the test's output,
+// which scripts/test counts beside the skipped tests.
+void LeaveOut(const QString &ACase, const QString &AWhy);
+
+// Removes the folder with everything in it, also under names that are not UTF-8 (which no removal
+// by QString can name) and in folders whose rights a test took away; links are removed, never
+// followed, and no other file system mounted inside is entered. True when the folder is gone (or
+// was not there).
+bool RemoveTree(const QByteArray &AFolder);
+bool RemoveTree(const QString &AFolder);
 
 // Dialog requests seen since the test started, and scripted answers (taken in order; when none
 // is left the default button answers).

@@ -1,5 +1,7 @@
 #include "unprivileged.h"
 
+#include "testenv.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -10,11 +12,14 @@
 #include <QProcess>
 
 #include <cstdlib>
+#include <dirent.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace unpriv {
 namespace {
@@ -107,8 +112,7 @@ THome::THome(const TAccount &AAccount)
 
 THome::~THome()
 {
-    if (!FPath.isEmpty())
-        QDir(FPath).removeRecursively();
+    testenv::RemoveTree(FPath);
 }
 
 bool IsChild()
@@ -176,6 +180,10 @@ TRunResult RunAsAccount(const TAccount &AAccount, const THome &AHome, const QStr
     env.insert(QStringLiteral("USER"), AAccount.Name);
     env.insert(QStringLiteral("LOGNAME"), AAccount.Name);
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral(".config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral(".cache"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral(".local/state"));
+    env.insert(QStringLiteral("ODBCINI"), home + QStringLiteral(".odbc.ini"));
     env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("tmp"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("run"));
     env.insert(QStringLiteral("JOV_SCREENS_DIR"), home + QStringLiteral("screens"));
@@ -228,38 +236,65 @@ TRunResult RunTestAsAccount(const TAccount &AAccount, const THome &AHome, const 
                         AExtra, ATimeoutMs);
 }
 
-QStringList FilesOwnedOutside(uid_t AUid, const QStringList &AAllowed)
+namespace {
+
+// May the account have made something in the folder: it owns it, or the folder's rights let it
+// write there (others', or its group's).
+bool WritableFor(const struct stat &AFolder, uid_t AUid, gid_t AGid)
 {
-    QStringList roots = {QStringLiteral("/etc"),  QStringLiteral("/var"),
-                         QStringLiteral("/run"),  QStringLiteral("/home"),
-                         QStringLiteral("/opt"),  QStringLiteral("/srv"),
-                         QStringLiteral("/root"), QStringLiteral("/usr/local")};
-    // An ordinary user's own temporary files are everywhere in the shared temporary folders; only
-    // a throwaway account is alone there.
-    if (AUid != ::getuid() || ::geteuid() == 0)
-        roots << QStringLiteral("/tmp") << QStringLiteral("/var/tmp") << QStringLiteral("/dev/shm");
-    else
-        roots.removeAll(QStringLiteral("/run"));
-    for (const char *var : {"JOV_PROGRAM_FOLDER", "JOV_SOURCE_DIR"})
-        if (!qEnvironmentVariableIsEmpty(var))
-            roots << qEnvironmentVariable(var);
-    QStringList found;
-    for (const QString &root : roots) {
-        if (!QFileInfo(root).isDir() || Allowed(QDir::cleanPath(root), AAllowed))
+    return AFolder.st_uid == AUid || (AFolder.st_mode & S_IWOTH) != 0 ||
+           (AFolder.st_gid == AGid && (AFolder.st_mode & S_IWGRP) != 0);
+}
+
+// Walks AFolder: every entry that belongs to the account and lies outside the allowed folders goes
+// to AFound; ALL enters every folder below (a folder the test names), otherwise only the folders
+// the account may have written into, so that other accounts' folders stay unread.
+void CollectOwned(const QByteArray &AFolder, uid_t AUid, gid_t AGid, bool AAll,
+                  const QStringList &AAllowed, QStringList &AFound)
+{
+    DIR *dir = ::opendir(AFolder.constData());
+    if (!dir)
+        return;
+    std::vector<QByteArray> folders;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
             continue;
-        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = QDir::cleanPath(it.next());
-            if (Allowed(path, AAllowed))
-                continue;
-            struct stat st
-            {
-            };
-            if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == AUid)
-                found << path;
-        }
+        const QByteArray path = AFolder + '/' + name;
+        if (Allowed(QFile::decodeName(path), AAllowed))
+            continue;
+        struct stat st
+        {
+        };
+        if (::lstat(path.constData(), &st) != 0)
+            continue;
+        if (st.st_uid == AUid)
+            AFound << QFile::decodeName(path);
+        if (S_ISDIR(st.st_mode) && (AAll || WritableFor(st, AUid, AGid)))
+            folders.push_back(path);
     }
+    ::closedir(dir);
+    for (const QByteArray &folder : folders)
+        CollectOwned(folder, AUid, AGid, AAll, AAllowed, AFound);
+}
+
+} // namespace
+
+QStringList FilesOwnedOutside(const TAccount &AAccount, const QStringList &AAllowed)
+{
+    QStringList found;
+    // The folders every account may write into, and what the account may have made in them.
+    for (const char *shared : {"/tmp", "/var/tmp", "/dev/shm", "/run/lock"})
+        if (QFileInfo(QLatin1String(shared)).isDir())
+            CollectOwned(QByteArray(shared), AAccount.Uid, AAccount.Gid, false, AAllowed, found);
+    // The folders the programs are known to look at: the system's Firebird folders and the
+    // program folder, whole.
+    QStringList named = TSnapshot::FirebirdSystemFolders();
+    if (!qEnvironmentVariableIsEmpty("JOV_PROGRAM_FOLDER"))
+        named << qEnvironmentVariable("JOV_PROGRAM_FOLDER");
+    for (const QString &folder : named)
+        CollectOwned(QFile::encodeName(QDir::cleanPath(folder)), AAccount.Uid, AAccount.Gid, true,
+                     AAllowed, found);
     found.removeDuplicates();
     return found;
 }

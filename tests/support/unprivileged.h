@@ -11,13 +11,15 @@
 // The child is this test program again, running one test of its own: a test named
 // DISABLED_<something> (so that it never runs on its own) that begins with
 // JOV_UNPRIVILEGED_CHILD_ONLY(). The child gets a fresh folder of the account (THome) as HOME,
-// XDG_DATA_HOME, TMPDIR and XDG_RUNTIME_DIR, and JOV_SCREENS_DIR inside it (the parent copies the
+// XDG_DATA_HOME, TMPDIR and XDG_RUNTIME_DIR, its configuration, cache and state folders and its
+// ODBC data source file in it, and JOV_SCREENS_DIR inside it (the parent copies the
 // pictures into its own screens folder afterwards). FIREBIRD_LOCK is taken from its environment, so
 // that the programs' own choice of a lock folder is what runs.
 //
 // What the child wrote: every file or folder that belongs to the account and lies outside its own
-// folder (FilesOwnedOutside), and every change of the system's Firebird folders (TSnapshot of
-// /etc/firebird, /var/lib/firebird and /tmp/firebird: names, sizes, times and contents).
+// folder where it may have written (FilesOwnedOutside; a root run's account only), and every
+// change of the system's Firebird folders (TSnapshot of /etc/firebird, /var/lib/firebird and
+// /tmp/firebird: names, sizes, times and contents).
 //
 // Thread contract: the test's main thread.
 
@@ -90,9 +92,13 @@ bool IsChild();
 // when the limit cannot be set or would not bind.
 bool RefuseFurtherThreads();
 
-// Files and folders under the roots that belong to AUid and lie outside every allowed folder
-// (jov-unpriv-* folders under /tmp of other runs count as allowed too).
-QStringList FilesOwnedOutside(uid_t AUid, const QStringList &AAllowed);
+// Files and folders that belong to the account and lie outside every allowed folder
+// (jov-unpriv-* folders under /tmp of other runs count as allowed too), looked for where the
+// account may have written: the folders open to every account (/tmp, /var/tmp, /dev/shm,
+// /run/lock) and the folders in them it may write into, the system's Firebird folders and the
+// program folder. No other folder is read. Only an account of its own (Dropped, a root run's)
+// can be told apart this way: the test's own account has files everywhere.
+QStringList FilesOwnedOutside(const TAccount &AAccount, const QStringList &AAllowed);
 
 // Names, sizes, times and contents of the files under some folders, to compare before and after.
 class TSnapshot

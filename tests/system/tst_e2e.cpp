@@ -794,7 +794,10 @@ void EndToEnd::UserWroteOnlyItsOwnFiles()
     unpriv::TSnapshot after;
     after.Take(unpriv::TSnapshot::FirebirdSystemFolders());
     EXPECT_EQ(FSystemBefore.Differences(after), QStringList()) << "the system's Firebird folders";
-    EXPECT_EQ(unpriv::FilesOwnedOutside(FAccount.Uid, {FHome->Path()}), QStringList())
+    if (!FAccount.Dropped)
+        GTEST_SKIP() << "what the user's part wrote outside its folder shows only for an account "
+                        "of its own, which needs root to make";
+    EXPECT_EQ(unpriv::FilesOwnedOutside(FAccount, {FHome->Path()}), QStringList())
         << "files of " << FAccount.Name.toStdString() << " outside its own folder";
 }
 

@@ -5,7 +5,8 @@ check_testdata.py DATA_FOLDER   (the folder that holds README.md, jpeg/ and the 
 
 Fails (exit 1, one line per fault) when a file under jpeg/ has no MANIFEST row or more than one, a
 row names no file, a licence cell is empty or names no licence this project passes files on under,
-the notice file a cell names is missing, does not carry the licence's own words or does not list
+the notice file a cell names is missing, does not carry the licence's whole text (or the source's
+own permission) or the copyright lines of its source, is not known to this check, or does not list
 exactly the files whose cells name it, a reference table does not hold one row per file, odd_exif.tsv
 names a file that is not there, or the README's count of files and folders is not the real one.
 """
@@ -15,18 +16,123 @@ import os
 import re
 import sys
 
-# Each licence the files here are passed on under, with words its notice must carry.
+# The whole texts of the licences the files here are passed on under, as words: a notice must
+# carry each one whole, in this order (its line breaks, quote marks, bullets and the " ." lines of
+# a Debian copyright file aside). "A|B" takes either word; "<name>" stands for the name a licence
+# gives its holder (one to eight words).
+MIT = """
+Permission is hereby granted, free of charge, to any person obtaining a copy of this software and
+associated documentation files (the Software), to deal in the Software without restriction,
+including without limitation the rights to use, copy, modify, merge, publish, distribute,
+sublicense, and/or sell copies of the Software, and to permit persons to whom the Software is
+furnished to do so, subject to the following conditions:
+The above copyright notice and this permission notice shall be included in all copies or
+substantial portions of the Software.
+THE SOFTWARE IS PROVIDED AS IS, WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT
+NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE AND
+NONINFRINGEMENT. IN NO EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM,
+DAMAGES OR OTHER LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT
+OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE.
+"""
+BSD_CONDITIONS = """
+Redistribution and use in source and binary forms, with or without modification, are permitted
+provided that the following conditions are met:
+Redistributions of source code must retain the above copyright notice, this list of conditions
+and the following disclaimer.
+Redistributions in binary form must reproduce the above copyright notice, this list of conditions
+and the following disclaimer in the documentation and/or other materials provided with the
+distribution.
+"""
+BSD_NAME = """
+Neither the name of <name> nor the names of its contributors may be used to endorse or promote
+products derived from this software without specific prior written permission.
+"""
+BSD_DISCLAIMER = """
+THIS SOFTWARE IS PROVIDED BY THE COPYRIGHT HOLDERS AND CONTRIBUTORS AS IS AND ANY EXPRESS OR
+IMPLIED WARRANTIES, INCLUDING, BUT NOT LIMITED TO, THE IMPLIED WARRANTIES OF MERCHANTABILITY AND
+FITNESS FOR A PARTICULAR PURPOSE ARE DISCLAIMED. IN NO EVENT SHALL THE COPYRIGHT HOLDER|OWNER OR
+CONTRIBUTORS BE LIABLE FOR ANY DIRECT, INDIRECT, INCIDENTAL, SPECIAL, EXEMPLARY, OR CONSEQUENTIAL
+DAMAGES (INCLUDING, BUT NOT LIMITED TO, PROCUREMENT OF SUBSTITUTE GOODS OR SERVICES; LOSS OF USE,
+DATA, OR PROFITS; OR BUSINESS INTERRUPTION) HOWEVER CAUSED AND ON ANY THEORY OF LIABILITY, WHETHER
+IN CONTRACT, STRICT LIABILITY, OR TORT (INCLUDING NEGLIGENCE OR OTHERWISE) ARISING IN ANY WAY OUT
+OF THE USE OF THIS SOFTWARE, EVEN IF ADVISED OF THE POSSIBILITY OF SUCH DAMAGE.
+"""
+# Each licence the files here are passed on under, with the whole text its notice must carry.
 LICENCES = [
-    ("MIT or Apache-2.0, taken under MIT", ["Permission is hereby granted"]),
-    ("Expat (MIT)", ["Permission is hereby granted"]),
-    ("MIT", ["Permission is hereby granted"]),
-    ("BSD-2-clause", ["Redistribution and use in source and binary forms"]),
-    ("BSD-3-clause", ["Redistribution and use in source and binary forms", "Neither the name"]),
+    ("MIT or Apache-2.0, taken under MIT", MIT),
+    ("Expat (MIT)", MIT),
+    ("MIT", MIT),
+    ("BSD-2-clause", BSD_CONDITIONS + BSD_DISCLAIMER),
+    ("BSD-3-clause", BSD_CONDITIONS + BSD_NAME + BSD_DISCLAIMER),
 ]
+# The copyright lines each notice must carry as its source gives them (a line broken in the
+# notice counts as one), and the notices that name none: a notice the check does not know fails,
+# so that a new one comes with its parts.
+COPYRIGHTS = {
+    "NOTICES/debian-golang-github-disintegration-imaging-dev.txt": [
+        "Copyright: 2012 Grigory Dryapak <grigory.dryapak@gmail.com>",
+        "Copyright: 2018 Anthony Fok <foka@debian.org>",
+    ],
+    "NOTICES/debian-golang-github-rwcarlsen-goexif-dev.txt": [
+        "Copyright: 2012 Robert Carlsen & Contributors",
+        "Copyright: 2018 Anthony Fok <foka@debian.org>",
+        "Copyright (c) 2012, Robert Carlsen & Contributors All rights reserved.",
+    ],
+    "NOTICES/debian-libjxl-testdata.txt": [
+        "Copyright: the JPEG XL Project Authors",
+    ],
+    "NOTICES/debian-librust-jpeg-decoder-dev.txt": [
+        "Copyright: 2016-2018 Ulf Nilsson <kaksmet@gmail.com> 2016-2018 The jpeg-decoder Developers",
+        "Copyright: 2019-2021 Debian Rust Maintainers <pkg-rust-maintainers@alioth-lists.debian.net>"
+        " 2019 kpcyrd <git@rxv.cc>",
+    ],
+    "NOTICES/github-recurser-exif-orientation-examples.txt": [
+        "Copyright (c) 2010 Dave Perrett",
+    ],
+    "NOTICES/npm-exif-0.6.0.txt": [
+        "Copyright (c) 2010 Daniel Leinich <leinich@gmx.net>.",
+    ],
+    "NOTICES/npm-exif-js-2.3.0.txt": [
+        "Copyright (c) 2008 Jacob Seidelin",
+    ],
+    "NOTICES/npm-exif-parser-0.1.12.txt": [
+        "Copyright (c) 2010 Bruno Windels <bruno.windels@gmail.com>, "
+        "Daniel Leinich <leinich@gmx.net>.",
+    ],
+    # The source grants its files without naming a holder: its permission is its whole terms.
+    "NOTICES/github-drewnoakes-metadata-extractor-images.txt": [],
+}
 # A source's own permission, quoted in the cell; its notice must quote the same sentence.
 PERMISSION = re.compile(r"^permission in the source's README\.md: “([^”]+)”$")
 NOTICE = re.compile(r"^(.*); notice (NOTICES/[A-Za-z0-9._-]+\.txt)$")
 REFERENCE_TABLES = ["reference.tsv", "reference_print.tsv", "reference_exiv2.tsv"]
+
+
+def words_of(text):
+    """The words of a text, lower case, without punctuation, quote marks and bullets."""
+    return re.findall(r"[a-z0-9]+", text.lower())
+
+
+def missing_part(notice_text, licence_text):
+    """Empty when the notice carries the licence's whole text, else the first sentence it lacks.
+
+    The sentences of the licence must follow each other in the notice, each whole."""
+    flat = " " + " ".join(words_of(notice_text)) + " "
+    position = 0
+    for sentence in re.split(r"(?<=[.:])\s+", " ".join(licence_text.split())):
+        pattern = " "
+        for token in sentence.split():
+            if token == "<name>":
+                pattern += r"(?:[a-z0-9]+ ){1,8}"
+            elif "|" in token:
+                pattern += "(?:%s) " % "|".join(re.escape(w) for w in token.lower().split("|"))
+            else:
+                pattern += "".join(re.escape(w) + " " for w in words_of(token))
+        found = re.compile(pattern).search(flat, position)
+        if not found:
+            return sentence
+        position = found.end() - 1
+    return ""
 
 
 def read_tsv(path):
@@ -89,7 +195,7 @@ def check(data):
         licence, notice = m.group(1), m.group(2)
         permission = PERMISSION.match(licence)
         if permission:
-            words = [permission.group(1)]
+            words = permission.group(1)
         else:
             words = next((w for l, w in LICENCES if licence == l or licence.startswith(l + " (")),
                          None)
@@ -109,9 +215,15 @@ def check(data):
         with open(path, encoding="utf-8") as f:
             text = f.read()
         flat = " ".join(text.split())
-        for w in words:
-            if " ".join(w.split()) not in flat:
-                faults.append("%s does not carry the licence's words \"%s\"" % (notice, w))
+        missing = missing_part(text, words)
+        if missing:
+            faults.append("%s does not carry the licence's whole text: it lacks \"%s\""
+                          % (notice, missing))
+        if notice not in COPYRIGHTS:
+            faults.append("%s: the check does not know its copyright lines (COPYRIGHTS)" % notice)
+        for line in COPYRIGHTS.get(notice, []):
+            if " ".join(line.split()) not in flat:
+                faults.append("%s does not carry the copyright line \"%s\"" % (notice, line))
         listed = listed_files(text)
         if listed is None:
             faults.append("%s lists no files (\"Files here:\")" % notice)

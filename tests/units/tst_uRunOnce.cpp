@@ -316,8 +316,13 @@ TEST(RunOnce, EveryStartFindsTheFirstWithoutARuntimeFolderOrWithLongFolders)
         {"a runtime folder of 150 characters", QFile::encodeName(deep), data},
         {"a data folder of 150 characters", QByteArray(), QFile::encodeName(deep)},
     };
+    // Taken: another account's folder; without root, which alone can make one, a folder open to
+    // every account, which is refused the same way.
     ::mkdir(taken.constData(), 0700);
-    ASSERT_EQ(::chown(taken.constData(), 65534, 65534), 0) << "another account's";
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(taken.constData(), 65534, 65534), 0) << "another account's";
+    else
+        ASSERT_EQ(::chmod(taken.constData(), 0777), 0) << "open to every account";
     ASSERT_TRUE(QDir().mkpath(deep));
     ::chmod(QFile::encodeName(deep).constData(), 0700);
     for (const Case &c : cases) {

@@ -178,7 +178,7 @@ void TfrmExport::CreatePathPanel(const QString &ARoot)
     lblPath = Label(panPath, 4, 320);
     edtPath = new TEdit(panPath);
     edtPath->SetBounds(112, 317, 357, 21);
-    // Return in the field only shows the typed folder in the tree; it never starts an export.
+    // Return after a folder typed into the field shows it in the tree; it never starts an export.
     OpenFolderOnReturn(edtPath, FChecks, [this](const QString &AFolder) { SelectFolder(AFolder); });
 }
 

@@ -129,7 +129,7 @@ void TfrmSaveFotoIndex::CreateFolderPanel()
     lblSaveAt = NewLabel(panButtom, 4, 29, 64);
     edtFolder = new TEdit(panButtom);
     edtFolder->SetBounds(70, 24, 464, 22);
-    // Return in the field lists the typed folder; it never saves the index.
+    // Return after a folder typed into the field lists it; it never saves the index there.
     OpenFolderOnReturn(edtFolder, FChecks, [this](const QString &AFolder) { ShowFolder(AFolder); });
     // Folders are always listed, with ".." to go up; files only as JPEG pictures (in any case of
     // the extension). ".." first, then the folders, then the pictures, each by name.

@@ -1,12 +1,13 @@
 #include "uFolderList.h"
 
 #include "claStdCtrls.h"
-#include "uControlTypes.h"
 #include "uFiles.h"
 #include "uFolderCheck.h"
 
 #include <QFileSystemModel>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 
@@ -185,24 +186,74 @@ bool TFolderListModel::filterAcceptsRow(int ARow, const QModelIndex &AParent) co
     return true;
 }
 
+namespace {
+
+// Return and Enter as a folder field of a dialog takes them, ahead of the field and the dialog.
+class TReturnInFolderField : public QObject
+{
+public:
+    TReturnInFolderField(TEdit *AField, TFolderChecks *AChecks,
+                         std::function<void(const QString &)> AOpen)
+        : QObject(AField), FEditor(AField->Editor()), FChecks(AChecks), FOpen(std::move(AOpen))
+    {
+        // Only the user's own typing counts as typed; a folder the dialog put into the field
+        // (the one it shows, one chosen in its list) does not.
+        connect(FEditor, &QLineEdit::textEdited, this,
+                [this](const QString &AText) { FTyped = AText; });
+        FEditor->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *AEvent) override
+    {
+        const QEvent::Type type = AEvent->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(AEvent);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        // A key acts on its press. Its release, and the presses a held key repeats, act on
+        // nothing: the Return that answered a box over the dialog closed the box with its press,
+        // and its release (or the rest of it, held) then arrives here.
+        if (type == QEvent::KeyRelease || key->isAutoRepeat())
+            return true;
+        if (!Typed())
+            return false;
+        OpenTyped();
+        return true;
+    }
+
+private:
+    bool Typed() const { return !FTyped.isNull() && FEditor->text() == FTyped; }
+
+    void OpenTyped()
+    {
+        const QString folder = FEditor->text();
+        if (folder.isEmpty())
+            return;
+        FChecks->Check<bool>(
+            TFolderChecks::TCommand::Open, folder, [folder] { return DirectoryExists(folder); },
+            [this, folder](bool &AExists) {
+                if (!AExists)
+                    return;
+                // Opened, the folder is the dialog's own again, unless the user typed on
+                // meanwhile.
+                if (FTyped == folder)
+                    FTyped.clear();
+                FOpen(folder);
+            });
+    }
+
+    QLineEdit *FEditor;     // the field's own; not owned
+    TFolderChecks *FChecks; // the dialog's; not owned
+    std::function<void(const QString &)> FOpen;
+    QString FTyped; // what the user typed last; null while the field holds the dialog's folder
+};
+
+} // namespace
+
 void OpenFolderOnReturn(TEdit *AField, TFolderChecks *AChecks,
                         const std::function<void(const QString &)> &AOpen)
 {
-    AField->OnKeyDown = [](TObject *, int &Key, TShiftState) {
-        if (Key == VK_RETURN)
-            Key = 0;
-    };
-    AField->OnKeyUp = [AField, AChecks, AOpen](TObject *, int &Key, TShiftState) {
-        if (Key != VK_RETURN)
-            return;
-        const QString folder = AField->Text();
-        if (folder.isEmpty())
-            return;
-        AChecks->Check<bool>(
-            TFolderChecks::TCommand::Open, folder, [folder] { return DirectoryExists(folder); },
-            [folder, AOpen](bool &AExists) {
-                if (AExists)
-                    AOpen(folder);
-            });
-    };
+    new TReturnInFolderField(AField, AChecks, AOpen);
 }

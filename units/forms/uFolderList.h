@@ -22,11 +22,14 @@ class QFileSystemModel;
 class TEdit;
 class TFolderChecks;
 
-// Return (or Enter) in a dialog's folder field opens the typed folder, when it exists, through
-// AOpen, and goes no further: it never reaches the dialog's default button, so a half-typed path
-// neither starts nor saves anything. Whether it exists is asked through AChecks (a folder that
-// does not answer holds only that look): AOpen gets the folder typed when Return was pressed,
-// once it has answered.
+// Return (or Enter) in a dialog's folder field opens the folder the user typed there, when it
+// exists, through AOpen, and goes no further: it never reaches the dialog's default button, so a
+// half-typed path neither starts nor saves anything. Whether it exists is asked through AChecks (a
+// folder that does not answer holds only that look): AOpen gets the folder typed when Return was
+// pressed, once it has answered. While the field holds the folder the dialog put there (the one it
+// shows, or one opened), Return is the dialog's own, as in its other fields. A key acts on its
+// press only: the release of the Return that answered a box over the dialog, and the presses a
+// held key repeats, act on nothing.
 void OpenFolderOnReturn(TEdit *AField, TFolderChecks *AChecks,
                         const std::function<void(const QString &)> &AOpen);
 

@@ -9,11 +9,17 @@
 #include "claJOVOptionenDataJOV.h"
 #include "claTrace.h"
 #include "uFileNameBytes.h"
+#include "uFilePath.h"
+#include "uFileSave.h"
 #include "uFiles.h"
 #include "uGlobal.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 const char *const kModul = "JOVSystem.exe";
@@ -90,9 +96,15 @@ TJOVPhotoIndex::TTargetLook TJOVPhotoIndex::LookAtTarget(const QString &AFolder,
                                                          const QString &AName)
 {
     TTargetLook look;
+    look.Folder = ExcludeTrailingPathDelimiter(AFolder);
     if (AFolder.isEmpty() || !DirectoryExists(AFolder))
         return look;
     look.FolderExists = true;
+    // The sheet is written into the folder as a new file: this user must be able to write into
+    // it and enter it (asked of the system, which knows the folder's rights, its access lists and
+    // a medium mounted read-only).
+    if (::access(Native(AFolder).constData(), W_OK | X_OK) != 0)
+        look.FolderError = errno;
     // A name longer than the folder's file system stores is cut between whole characters, its
     // extension kept.
     const qsizetype dot = AName.lastIndexOf(QLatin1Char('.'));
@@ -110,6 +122,13 @@ QString TJOVPhotoIndex::TargetFileOf(const TTargetLook &ALook, const TJOVLanguag
 {
     if (!ALook.FolderExists)
         return QString();
+    if (ALook.FolderError != 0) {
+        Refuse(QStringLiteral("In den Ordner „%1“ kann der Fotoindex nicht geschrieben werden: %2 "
+                              "Bitte einen anderen Ordner wählen.")
+                   .arg(FileNameShown(ALook.Folder), FileErrorText(ALook.FolderError)),
+               ALanguage);
+        return QString();
+    }
     if (ALook.IsDir) {
         RefuseFolderName(ALook.Name, ALanguage);
         return QString();

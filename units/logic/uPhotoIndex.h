@@ -44,15 +44,18 @@ public:
     // What the file system says about the folder and the name (any thread; tells nothing).
     struct TTargetLook
     {
+        QString Folder; // as asked for, without a closing separator
         bool FolderExists = false;
-        QString Name; // bound to what the folder's file system stores
+        int FolderError = 0; // why this user cannot write into the folder (errno); 0: none
+        QString Name;        // bound to what the folder's file system stores
         QString File;
         bool IsDir = false;
         bool Exists = false; // a file or a link, even one that leads nowhere
     };
     static TTargetLook LookAtTarget(const QString &AFolder, const QString &AName);
-    // The file to write from that answer (main thread): a folder's name is refused, an existing
-    // file replaced only after Yes; empty when refused or kept.
+    // The file to write from that answer (main thread): a folder this user cannot write into is
+    // refused with its name and the reason, so is a folder's name, and an existing file is
+    // replaced only after Yes; empty when refused or kept.
     static QString TargetFileOf(const TTargetLook &ALook, const TJOVLanguage *ALanguage);
 
     // Remembers the chosen sizes in the program's options and the data layer's options (the

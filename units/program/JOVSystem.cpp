@@ -1,8 +1,9 @@
 // JOVSystem: the catalogue and folder browser.
 //
-// Start-up order: the single-instance guard (a later start hands its arguments over and ends),
-// the start logo, options and language, the settings (nothing more when they cannot be read: the
-// options have told the user why), the error log, the command-line switches, the language texts
+// Start-up order: the working folder leaves the folder of the start (a share there may go silent),
+// the single-instance guard (a later start hands its arguments over and ends), the start logo,
+// options and language, the settings (nothing more when they cannot be read: the options have
+// told the user why), the error log, the command-line switches, the language texts
 // (no window without them), the main window and the start of its connection (it connects behind
 // the window, on a thread of its own), the logo goes, the window shows, the own arguments, the
 // message loop. A start that ends for want of its settings or texts ends with exit code 1.
@@ -33,6 +34,7 @@
 #include "uStartMarks.h"
 #include "uStartup.h"
 #include "uThreadLimit.h"
+#include "uWorkingFolder.h"
 
 #include <QScreen>
 
@@ -142,6 +144,10 @@ int RunWithLogs(TApplication &app, const QStringList &args, TJOVOptionen *option
 {
     const QString data = options->AppDataFolder();
     GlobalTrace()->ErrorInitialize(data + QStringLiteral("joverror.log"));
+    // A temporary folder the start did not use for its way, before the log was open.
+    if (const QString note = TakePrivateTempFolderNote(); !note.isEmpty())
+        GlobalTrace()->ErrorWriteMessage(QStringLiteral("JOVSystem.exe"),
+                                         QStringLiteral("GetPrivateTempFolder"), note);
     GlobalTrace()->DebugStartFunction(QStringLiteral("JOVSystem.exe"), QStringLiteral("MAIN"),
                                       QStringLiteral("-"));
     const TCommandLineSwitches switches = ScanCommandLine(args);
@@ -170,6 +176,9 @@ int Run(int argc, char **argv)
     startmarks::Mark("main");
     TApplication app(argc, argv);
     startmarks::Mark("application");
+    // Nothing looks at the folder the program was started in any more (it may lie on a share
+    // that goes silent): paths given relative to it count from the folder noted here.
+    LeaveStartFolder();
     ThreadLimitStartBegins();
     SetProgramName(QStringLiteral("JOVSystem"));
     InstallLoggerWindows();
@@ -179,7 +188,7 @@ int Run(int argc, char **argv)
     QStringList given;
     for (int i = 1; i < argc; ++i)
         given << FileNameFromBytes(QByteArray(argv[i]));
-    const QStringList args = AbsoluteArguments(given, GetCurrentFolder());
+    const QStringList args = AbsoluteArguments(given, ProgramStartFolder());
 
     QStringList notHandedOver;
     if (AlreadyRunning(JOVSystemInstanceName(), args, true, &notHandedOver)) {

@@ -961,7 +961,8 @@ TEST_F(AdminWindow, FirebirdThroughAServerMakesTheFileWithItsAliasAndUser)
 }
 
 // Run by an ordinary user (CI runs as root: a throwaway account, see unprivileged.h): the part
-// below, then the check that nothing outside the account's own folder was written.
+// below, then the check that nothing outside the account's own folder was written (which only
+// that throwaway account can show: a run without root leaves it out).
 TEST(AdminWindowAsAUser, FirebirdFileWithTheDialogsDefaultsWritesOnlyTheUsersOwnFiles)
 {
     unpriv::TAccount account;
@@ -981,7 +982,10 @@ TEST(AdminWindowAsAUser, FirebirdFileWithTheDialogsDefaultsWritesOnlyTheUsersOwn
     EXPECT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
         << run.Output.toStdString();
     EXPECT_EQ(before.Differences(after), QStringList()) << "the system's Firebird folders";
-    EXPECT_EQ(unpriv::FilesOwnedOutside(account.Uid, {home.Path()}), QStringList())
+    if (!account.Dropped)
+        GTEST_SKIP() << "what the part wrote outside its folder shows only for an account of its "
+                        "own, which needs root to make";
+    EXPECT_EQ(unpriv::FilesOwnedOutside(account, {home.Path()}), QStringList())
         << "files of " << account.Name.toStdString() << " outside its own folder";
 }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace configtest;
@@ -399,6 +400,110 @@ TEST_F(LanguageFromAnyWorkingFolder, DISABLED_EachCase)
         }
     }
     ::chmod(QFile::encodeName(Data()).constData(), 0700);
+}
+
+// The language file the user's own settings name in another account's folder, as a team
+// translation would lie: that account's file open to all in a sticky folder (1777), its file in
+// root's folder of that account's group (2775), or no file yet in that account's folder open to
+// all (0777). Nothing is read or written there: the start ends with an error box that names the
+// file, whose it is and the way out, and the other account's folder stays as it was, byte for
+// byte. As root, whom the rule trusts as it trusts the user, with "nobody" as the other account.
+TEST_F(LanguageTest, ALanguageFileAnotherAccountCanReplaceIsNeitherReadNorWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another account's files need root to make";
+    constexpr uid_t kOther = 65534;
+    const QString base = testenv::TempFolder() + QStringLiteral("geteilt/");
+    const QByteArray texts = ReadFile(Delivered());
+    struct TCase
+    {
+        const char *Name;
+        const char *Folder;
+        mode_t FolderMode;
+        gid_t FolderGroup; // with root as the folder's owner; the other account's folder else
+        bool OthersFolder;
+        bool FileThere;
+        const char *Told; // %1 the file, %2 its folder
+    };
+    const TCase cases[] = {
+        {"the other account's file open to all in a sticky folder", "st", 01777, 0, false, true,
+         "Die Datei \"%1\" gehört dem Benutzer \"nobody\", der sie jederzeit ändern kann; das "
+         "Programm liest nichts davon."},
+        {"the other account's file in root's folder of its group", "gruppe", 02775, kOther, false,
+         true,
+         "Die Datei \"%1\" gehört dem Benutzer \"nobody\", der sie jederzeit ändern kann; das "
+         "Programm liest nichts davon."},
+        {"no file yet in the other account's folder open to all", "anderer", 0777, kOther, true,
+         false,
+         "Die Datei \"%1\" ist noch nicht vorhanden; sie würde im Ordner \"%2\" des Benutzers "
+         "\"nobody\" angelegt, der sie jederzeit ersetzen könnte. Das Programm legt dort nichts "
+         "an."},
+    };
+    const auto listing = [](const QString &AFolder) {
+        QStringList entries;
+        for (const QFileInfo &info : QDir(AFolder).entryInfoList(
+                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            QFile f(info.filePath());
+            entries
+                << QStringLiteral("%1 %2 %3 %4")
+                       .arg(info.fileName())
+                       .arg(info.ownerId())
+                       .arg(FileMode(info.filePath()), 0, 8)
+                       .arg(QString::fromLatin1(
+                           (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()).toBase64()));
+        }
+        return entries;
+    };
+    int shown = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = base + QString::fromUtf8(c.Folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.OthersFolder ? kOther : 0,
+                          c.FolderGroup),
+                  0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.FolderMode), 0);
+        const QString file = folder + QStringLiteral("/JOVSystem_de.lng");
+        if (c.FileThere) {
+            WriteFile(file, texts);
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kOther, kOther), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+            SetFileDate(file, FileDate(Delivered()).addSecs(-3600));
+        }
+        const QStringList before = listing(folder);
+        FOptions.GEN()->SetLangConfig(file);
+        TJOVLanguage language;
+        language.SetJOVOptionen(&FOptions);
+        EXPECT_FALSE(language.Init());
+        EXPECT_EQ(language.Strings()->Count(), 0);
+        ASSERT_EQ(testenv::Dialogs().size(), size_t(++shown));
+        EXPECT_EQ(testenv::Dialogs().back().Type, TMsgDlgType::mtError);
+        EXPECT_EQ(DialogText(shown - 1).toStdString(),
+                  QStringLiteral("Die Sprachdatei \"%1\" wird nicht %2: %3 Bitte tragen Sie in "
+                                 "\"%4JOVSystem.ini\" im Abschnitt [SPRACHE] "
+                                 "CONFIG=JOVSystem_de.lng ein (die mitgelieferte Sprachdatei) oder "
+                                 "den Namen einer Sprachdatei Ihres Benutzers an einem Ort, den "
+                                 "nur Ihr Benutzer ändern kann.")
+                      .arg(file,
+                           c.FileThere ? QStringLiteral("gelesen") : QStringLiteral("angelegt"),
+                           QString::fromUtf8(c.Told).arg(file, folder), Data())
+                      .toStdString());
+        EXPECT_EQ(listing(folder), before) << "the other account's folder was changed";
+
+        // The reader itself tells such a file as refused, never as one of version 0.
+        if (c.FileThere) {
+            TJOVFileLanguage reader;
+            reader.SetFilename(file);
+            TStringList strings, errors;
+            EXPECT_FALSE(reader.ReadLanguage(&strings, &errors));
+            ASSERT_EQ(testenv::Dialogs().size(), size_t(++shown));
+            EXPECT_EQ(testenv::Dialogs().back().Type, TMsgDlgType::mtError);
+            EXPECT_EQ(DialogText(shown - 1).toStdString(),
+                      QStringLiteral("Die Sprachdatei \"%1\" wird nicht gelesen: %2")
+                          .arg(file, QString::fromUtf8(c.Told).arg(file, folder))
+                          .toStdString());
+        }
+    }
 }
 
 TEST(LanguageFromAnyWorkingFolderAsAUser, FindsTheDataFoldersFileAndWritesNothingThere)

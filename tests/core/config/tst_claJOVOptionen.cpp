@@ -7,9 +7,13 @@
 #include "configtest.h"
 #include "uFileWrite.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace configtest;
 
@@ -125,6 +129,87 @@ TEST_F(OptionenTest, MissingSettingsFileGivesTheMessageAndFalse)
               QStringLiteral("Die Konfigurationsdatei \"%1\" konnte nicht gefunden werden.")
                   .arg(Settings()));
     EXPECT_FALSE(FileExists(Settings()));
+}
+
+// A folder or a named pipe of the user's where the settings file belongs: the error box says what
+// stands there and how it goes, not that a file of that name could not be made; nothing there is
+// changed or waited on.
+TEST_F(OptionenTest, SomethingElseInPlaceOfTheSettingsFileIsToldAsWhatItIs)
+{
+    struct TCase
+    {
+        const char *Name;
+        int (*Make)(const char *APath);
+        const char *Kind;
+        const char *Remove;
+    };
+    const TCase cases[] = {
+        {"a folder", [](const char *APath) { return ::mkdir(APath, 0700); }, "ein Ordner", "rm -r"},
+        {"a named pipe", [](const char *APath) { return ::mkfifo(APath, 0600); },
+         "eine benannte Pipe (FIFO)", "rm"},
+    };
+    size_t shown = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(ForceDirectories(Data()));
+        ASSERT_EQ(c.Make(QFile::encodeName(Settings()).constData()), 0);
+        auto options = Read(false);
+        ASSERT_EQ(testenv::Dialogs().size(), ++shown);
+        EXPECT_EQ(testenv::Dialogs().back().Type, TMsgDlgType::mtError);
+        EXPECT_EQ(DialogText(shown - 1).toStdString(),
+                  QStringLiteral("Die Konfigurationsdatei \"%1\" kann nicht gelesen werden: An "
+                                 "Stelle der Datei steht %2; sie wird weder gelesen noch "
+                                 "beschrieben. Was dort steht, bleibt unverändert. Bitte entfernen "
+                                 "Sie es (%3 \"%1\"); beim nächsten Start werden die "
+                                 "mitgelieferten Einstellungen wieder gebracht.")
+                      .arg(Settings(), QString::fromUtf8(c.Kind), QString::fromUtf8(c.Remove))
+                      .toStdString());
+        EXPECT_EQ(QFileInfo(Settings()).isDir(), QLatin1String(c.Name) == "a folder");
+        ::rmdir(QFile::encodeName(Settings()).constData());
+        ::unlink(QFile::encodeName(Settings()).constData());
+    }
+}
+
+// The user's settings file the user's link to a file not made yet in another account's folder
+// open to all: nothing is made there, and the error box names the link, the folder and its owner.
+// As root, with "nobody" as the other account.
+TEST_F(OptionenTest, ASettingsFileNotMadeYetInAnotherAccountsFolderIsNotMadeThere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another account's folder needs root to make";
+    const QString other = testenv::TempFolder() + QStringLiteral("anderer");
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_EQ(::chown(QFile::encodeName(other).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0777), 0);
+    ASSERT_TRUE(ForceDirectories(Data()));
+    ASSERT_EQ(::symlink(QFile::encodeName(other + QStringLiteral("/JOVSystem.ini")).constData(),
+                        QFile::encodeName(Settings()).constData()),
+              0);
+    TJOVOptionen options;
+    EXPECT_FALSE(options.ReadConfig());
+    EXPECT_EQ(QDir(other).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    ASSERT_EQ(testenv::Dialogs().size(), 1u);
+    EXPECT_EQ(testenv::Dialogs()[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(DialogText().contains(
+        QStringLiteral("Die Verknüpfung \"%1\" im Datenordner führt zu einer Datei, die das "
+                       "Programm nicht als seine eigene liest: Die Datei \"%2/JOVSystem.ini\" ist "
+                       "noch nicht vorhanden; sie würde im Ordner \"%2\" des Benutzers \"nobody\" "
+                       "angelegt, der sie jederzeit ersetzen könnte. Das Programm legt dort nichts "
+                       "an.")
+            .arg(Settings(), other)))
+        << DialogText().toStdString();
+    // The link put there while the program runs: a save makes nothing there either.
+    ASSERT_EQ(::unlink(QFile::encodeName(Settings()).constData()), 0);
+    TJOVOptionen running;
+    ASSERT_TRUE(running.ReadConfig());
+    ASSERT_EQ(::unlink(QFile::encodeName(Settings()).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(other + QStringLiteral("/JOVSystem.ini")).constData(),
+                        QFile::encodeName(Settings()).constData()),
+              0);
+    EXPECT_FALSE(running.WriteConfig());
+    EXPECT_EQ(QDir(other).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST_F(OptionenTest, ConfigurationTypeAndVersionAreChecked)
@@ -354,8 +439,10 @@ TEST_F(OptionenTest, AnUnusableDataFolderGivesAnErrorWithItsCauseAndFalse)
     EXPECT_EQ(testenv::Dialogs()[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(DialogText(),
               QStringLiteral("Der Datenordner \"%1/JOVSystem/\" kann nicht angelegt werden: \"%1\" "
-                             "ist eine Datei, kein Ordner. Ohne ihn kann das Programm seine "
-                             "Einstellungen nicht lesen und nicht starten.")
+                             "ist eine Datei, kein Ordner. Bitte benennen Sie sie um oder legen "
+                             "Sie sie an einen anderen Ort, damit der Ordner angelegt werden kann. "
+                             "Ohne ihn kann das Programm seine Einstellungen nicht lesen und nicht "
+                             "starten.")
                   .arg(blocker));
 }
 

@@ -1126,3 +1126,33 @@ TEST(FolderQueryCopyPaste, CutAndCopyEntries)
     EXPECT_TRUE(query.CopyPasteClear());
     EXPECT_EQ(query.CopyPasteCount(), 0);
 }
+
+// A photo's name whose links run in a circle, and a photo of 0 bytes: asked for, each shows the
+// error state with its true reason, in the words the import and the file tasks use for it; a
+// photo whose name leads nowhere is the one that is "no longer there".
+TEST_F(FolderQuery, ALoopOfLinksAndAnEmptyPhotoShowTheirReasonsAsTheImportWordsThem)
+{
+    ASSERT_EQ(::symlink("schleife.jpg", QFile::encodeName(folder + "schleife.jpg").constData()), 0);
+    ASSERT_TRUE(WriteFile(folder + "leer.jpg", QByteArray()));
+    struct TCase
+    {
+        const char *File;
+        const char *Reason;
+    };
+    const TCase cases[] = {
+        {"schleife.jpg", "Die Datei kann nicht gelesen werden: Zu viele symbolische Verknüpfungen "
+                         "im Pfad."},
+        {"leer.jpg", "Die Datei ist leer."},
+        {"weg.jpg", "Die Datei ist nicht mehr vorhanden."},
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(k.File);
+        AskImage(folder + k.File, 0);
+        while (query->ImageThread()->RunCycle()) {
+        }
+        EXPECT_TRUE(query->ImageQueryReady());
+        EXPECT_EQ(query->Data()->ImageState(), dlImageStateError);
+        EXPECT_EQ(query->Data()->ErrorText().toStdString(), k.Reason);
+        EXPECT_EQ(TJOVDLPhotoFileLooks::WhyNot(folder + k.File).toStdString(), k.Reason);
+    }
+}

@@ -238,6 +238,47 @@ TEST_F(FileTasks, MoveAcrossFileSystems)
               QDateTime(QDate(2014, 5, 17), QTime(10, 30, 0), Qt::UTC));
 }
 
+// Another program writes the photo anew while the paste copies it onto another file system: the
+// paste fails and tells so in German, the photo stays where it was as the other program left it,
+// and nothing is left in the target folder.
+TEST_F(FileTasks, APhotoWrittenWhileMovedAcrossFileSystemsStaysAndTheFailureIsTold)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/jov-worker-XXXXXX"));
+    struct stat here
+    {
+    };
+    struct stat shm
+    {
+    };
+    if (!other.isValid() || ::stat(QFile::encodeName(dst).constData(), &here) != 0 ||
+        ::stat(QFile::encodeName(other.path()).constData(), &shm) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second writable file system (/dev/shm) on this machine";
+    const QString photo = other.path() + QStringLiteral("/bild.jpg");
+    const QByteArray bytes(300000, 'p');
+    const QByteArray written(1000, 'n');
+    for (const bool move : {true, false}) {
+        SCOPED_TRACE(move ? "cut and pasted" : "copied and pasted");
+        Write(photo, bytes);
+        SetCopySeam(TCopySeam{[&](const QString &ASource) { Write(ASource, written); }});
+        ClearWorkerFailure();
+        const int result = move ? Run<TJOVDLWorkerTaskFileMoveImage>(photo, dst)
+                                : Run<TJOVDLWorkerTaskFileCopyImage>(photo, dst);
+        SetCopySeam(TCopySeam());
+        EXPECT_EQ(result, move ? wtrMoveFailed : wtrCopyFailed);
+        EXPECT_EQ(WorkerTaskReason(result),
+                  (move ? QStringLiteral("Verschieben fehlgeschlagen: ")
+                        : QStringLiteral("Kopieren fehlgeschlagen: ")) +
+                      QStringLiteral("Die Datei wurde kürzer, während sie kopiert wurde: Ein "
+                                     "anderes Programm arbeitet mit ihr. Die Kopie wurde "
+                                     "verworfen, an ihrem Platz wurde nichts gelöscht. Bitte "
+                                     "versuchen Sie es noch einmal, wenn das andere Programm "
+                                     "fertig ist."));
+        EXPECT_EQ(Read(photo), written);
+        EXPECT_EQ(QDir(dst).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList());
+    }
+}
+
 TEST(FileImageIndex, DecodingScaleFollowsTheCellHeight)
 {
     struct Case

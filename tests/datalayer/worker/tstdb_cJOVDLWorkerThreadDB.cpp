@@ -15,6 +15,7 @@
 #include "cJOVDLWorkerTasks.h"
 #include "cJOVDLWorkerThreadDB.h"
 #include "cJOVDLWorkerThreadDBHelper.h"
+#include "cJOVDLWorkerTrace.h"
 #include "catalogue_fixture.h"
 #include "claJPEGImage.h"
 #include "claThread.h"
@@ -41,6 +42,8 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+
+#include <unistd.h>
 
 using testcat::System;
 
@@ -674,6 +677,25 @@ TEST_P(ImportDB, HostileFilesFailWithoutRows)
         EXPECT_EQ(Count("JOV_IMAGE"), 0);
         EXPECT_EQ(Count("JOV_CREATIONTREE"), 0);
     }
+}
+
+// A photo another program made far larger than the machine's memory (sparse: the rest is a hole)
+// is refused before anything of it is read: the catalogue would keep the whole file. The reason
+// names its size and the bound.
+TEST_P(ImportDB, AFileLargerThanAnyPhotoIsRefusedUnreadWithItsSize)
+{
+    const QString file =
+        Write("riesig.jpg", ReadAll(Data(QStringLiteral("camera/mei__Olympus_C2040Z.jpg"))));
+    if (::truncate(QFile::encodeName(file).constData(), qint64(64) << 30) != 0)
+        GTEST_SKIP() << "the system refuses a file of 64 GB here";
+    ClearWorkerFailure();
+    EXPECT_EQ(Import(file), 1);
+    EXPECT_EQ(WorkerTaskReason(1).toStdString(),
+              "Die Datei ist 64,0 GB groß; in den Katalog nimmt das Programm Fotodateien bis "
+              "256 MB auf (er speichert jede ganz), größere schreibt keine Kamera.");
+    EXPECT_EQ(Count("JOV_IMAGEDATA"), 0);
+    EXPECT_EQ(Count("JOV_IMAGE"), 0);
+    QFile::remove(file);
 }
 
 TEST_P(ImportDB, SizesThatGiveNoPreviewEndWithOneNotACrash)

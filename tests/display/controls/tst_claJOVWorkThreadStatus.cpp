@@ -34,6 +34,7 @@
 #include "uFileWrite.h"
 #include "webdb_catalogue.h"
 #include "webdbpeer.h"
+#include "window_answers.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -116,6 +117,59 @@ protected:
         copy->SetFileName(src + AName);
         copy->SetDestination(dst);
         return copy;
+    }
+
+    // A catalogue of the web back-end's peer, made as an SQLite file; empty when it failed.
+    static QString WebCatalogueFile()
+    {
+        QString dbFile = testenv::TempFolder() + QStringLiteral("webcatalogue.db");
+        {
+            QFile create(dbFile);
+            if (!create.open(QIODevice::WriteOnly))
+                return QString();
+        }
+        TZQGeneralDB catalogue;
+        catalogue.SetDriver(gdSQLite);
+        catalogue.Connect(dbFile);
+        const QStringList statements = testweb::CatalogueStatements();
+        if (!catalogue.Connected() || statements.size() <= 20)
+            return QString();
+        for (const QString &sql : statements)
+            catalogue.ExecSQL(sql);
+        return dbFile;
+    }
+    // A worker of its own over the peer's catalogue, watched by the status part; whether it
+    // connected.
+    bool ConnectWebCatalogue(const TWebDBPeer &APeer)
+    {
+        FWorker.reset();
+        FOptions.SetDBProtocol(QStringLiteral("jov-web-db"));
+        FOptions.SetDBODBC(
+            TIniFile(qEnvironmentVariable("JOV_SOURCE_DIR") + QStringLiteral("/data/odbc.ini"))
+                .ReadString(QStringLiteral("WEBDB"), QStringLiteral("jov-web-db"), QString()));
+        FOptions.SetDBHostName(APeer.Base());
+        FOptions.SetDBUser(QStringLiteral("importer"));
+        FOptions.SetDBPassword(QStringLiteral("word"));
+        FOptions.SetLoadImageSize(300);
+        FOptions.SetCompressionImage(90);
+        FOptions.SetLoadThumbSize(80);
+        FOptions.SetCompressionThumbnail(70);
+        FOptions.SetMetaHistogramCutMin(0.002);
+        FOptions.SetMetaHistogramCutMax(0.002);
+        FOptions.SetMetaConnectAktiv(false);
+        RegisterWorkerThreadDB();
+        FWorker = std::make_unique<TJOVDLWorker>(&FOptions);
+        FStatus->SetWorker(FWorker.get());
+        FWorker->OnWorkerStatusChange = [this](TObject *) { FStatus->UpdateStatus(); };
+        return FWorker->ConnectDB();
+    }
+    // An import of the photo (one task), as the import command queues it.
+    void QueueImport(const QString &APhoto)
+    {
+        auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+        task->SetFileName(APhoto);
+        task->SetOrientation(dlOrientationUnknown);
+        FWorker->AddTask(std::move(task));
     }
 
     TJOVLanguage FLanguage;
@@ -329,43 +383,11 @@ TEST_F(WorkThreadStatusTest, PhotosNotImportedAreToldInOneBoxWithTheirReason)
 // so that the user looks at the catalogue instead of importing them again blindly.
 TEST_F(WorkThreadStatusTest, PhotosWhoseCommitGotNoAnswerAreNotToldAsNotImported)
 {
-    const QString dbFile = testenv::TempFolder() + QStringLiteral("webcatalogue.db");
-    {
-        QFile create(dbFile);
-        ASSERT_TRUE(create.open(QIODevice::WriteOnly));
-    }
-    {
-        TZQGeneralDB catalogue;
-        catalogue.SetDriver(gdSQLite);
-        catalogue.Connect(dbFile);
-        ASSERT_TRUE(catalogue.Connected());
-        const QStringList statements = testweb::CatalogueStatements();
-        ASSERT_GT(statements.size(), 20);
-        for (const QString &sql : statements)
-            catalogue.ExecSQL(sql);
-    }
+    const QString dbFile = WebCatalogueFile();
+    ASSERT_FALSE(dbFile.isEmpty());
     TWebDBPeer peer(dbFile);
     ASSERT_TRUE(peer.Running()) << "python3 peer did not start";
-    FWorker.reset();
-    FOptions.SetDBProtocol(QStringLiteral("jov-web-db"));
-    FOptions.SetDBODBC(
-        TIniFile(qEnvironmentVariable("JOV_SOURCE_DIR") + QStringLiteral("/data/odbc.ini"))
-            .ReadString(QStringLiteral("WEBDB"), QStringLiteral("jov-web-db"), QString()));
-    FOptions.SetDBHostName(peer.Base());
-    FOptions.SetDBUser(QStringLiteral("importer"));
-    FOptions.SetDBPassword(QStringLiteral("word"));
-    FOptions.SetLoadImageSize(300);
-    FOptions.SetCompressionImage(90);
-    FOptions.SetLoadThumbSize(80);
-    FOptions.SetCompressionThumbnail(70);
-    FOptions.SetMetaHistogramCutMin(0.002);
-    FOptions.SetMetaHistogramCutMax(0.002);
-    FOptions.SetMetaConnectAktiv(false);
-    RegisterWorkerThreadDB();
-    FWorker = std::make_unique<TJOVDLWorker>(&FOptions);
-    FStatus->SetWorker(FWorker.get());
-    FWorker->OnWorkerStatusChange = [this](TObject *) { FStatus->UpdateStatus(); };
-    ASSERT_TRUE(FWorker->ConnectDB());
+    ASSERT_TRUE(ConnectWebCatalogue(peer));
 
     const QString photo =
         testenv::TestDataFolder() + QStringLiteral("/jpeg/gps/deb-goexif__sample1.jpg");
@@ -394,12 +416,8 @@ TEST_F(WorkThreadStatusTest, PhotosWhoseCommitGotNoAnswerAreNotToldAsNotImported
         peer.SetReply(QStringLiteral("committrans.php"), "", c.Status);
         const int before = FWorker->WorkerDoneCount();
         FWorker->Pause();
-        for (int i = 0; i < c.Photos; ++i) {
-            auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
-            task->SetFileName(photo);
-            task->SetOrientation(dlOrientationUnknown);
-            FWorker->AddTask(std::move(task));
-        }
+        for (int i = 0; i < c.Photos; ++i)
+            QueueImport(photo);
         FWorker->Resume();
         ASSERT_TRUE(testenv::WaitUntil(
             [&] {
@@ -413,6 +431,55 @@ TEST_F(WorkThreadStatusTest, PhotosWhoseCommitGotNoAnswerAreNotToldAsNotImported
         EXPECT_EQ(testenv::Dialogs()[told].Text, c.Told);
         peer.Reset();
     }
+    FWorker->DisConnectDB();
+    FWorker.reset();
+    SetWorkerDBExecutorFactory(nullptr);
+}
+
+// The user imports a photo into a catalogue of the web back-end whose server refuses the commit at
+// once: the import fails while the box that says the photo is being taken into the catalogue is
+// still open. The box that tells the failure comes after that box is closed, never over it: the
+// outcome is the last thing the user reads.
+TEST_F(WorkThreadStatusTest, AnImportThatFailsWhileItsBoxIsOpenIsToldAfterThatBox)
+{
+    const QString dbFile = WebCatalogueFile();
+    ASSERT_FALSE(dbFile.isEmpty());
+    TWebDBPeer peer(dbFile);
+    ASSERT_TRUE(peer.Running()) << "python3 peer did not start";
+    ASSERT_TRUE(ConnectWebCatalogue(peer));
+    peer.SetReply(QStringLiteral("committrans.php"), "", 500);
+    const QString queued = QStringLiteral("Das Bild wird in den Katalog aufgenommen.");
+    QStringList seen; // "<text>" when a box opens, "/<text>" when it closes
+    TDialogs::SetPresenter([&](const TDialogRequest &ARequest, const std::function<int()> &) {
+        seen << ARequest.Text;
+        if (ARequest.Text == queued) {
+            // The user reads the box while the import runs and fails; the window goes on with
+            // whatever the failure queued.
+            EXPECT_TRUE(testenv::WaitUntil(
+                [&] {
+                    return FWorker->WorkerDoneCount() == 1 && FWorker->WorkerStatus() == wsIdle;
+                },
+                60000));
+            EXPECT_TRUE(testwin::HandlesAnEvent(*FHost));
+            EXPECT_TRUE(testwin::HandlesAnEvent(*FHost));
+        }
+        seen << QLatin1Char('/') + ARequest.Text;
+        return int(mrOk);
+    });
+    struct TPresenterOff
+    {
+        ~TPresenterOff() { TDialogs::SetPresenter(nullptr); }
+    } presenterOff;
+    QueueImport(testenv::TestDataFolder() + QStringLiteral("/jpeg/gps/deb-goexif__sample1.jpg"));
+    TDialogs::MessageDlg(queued, TMsgDlgType::mtConfirmation, mbOK);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return seen.size() >= 4; }, 20000))
+        << seen.join(QStringLiteral(" | ")).toStdString();
+    const QString failed =
+        QStringLiteral("1 Foto wurde nicht importiert. Grund: Die Änderungen wurden nicht "
+                       "gespeichert: Der Server hat beim Speichern mit einem Fehler geantwortet "
+                       "(HTTP-Status 500).");
+    EXPECT_EQ(seen,
+              (QStringList{queued, QLatin1Char('/') + queued, failed, QLatin1Char('/') + failed}));
     FWorker->DisConnectDB();
     FWorker.reset();
     SetWorkerDBExecutorFactory(nullptr);

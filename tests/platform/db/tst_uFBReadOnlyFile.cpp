@@ -68,7 +68,7 @@ TEST(FBReadOnlyFile, ACatalogueThatCanOnlyBeReadIsToldAsSuch)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         if (c.NeedsRoot && ::geteuid() != 0) {
-            std::cout << "[          ] left out (needs root to mount): " << c.Name << std::endl;
+            testenv::LeaveOut(QString::fromUtf8(c.Name), QStringLiteral("needs root to mount"));
             continue;
         }
         const QString folder = testenv::TempFolder() + QStringLiteral("katalog%1").arg(++n);

@@ -4,6 +4,7 @@
 #include "damagedjpeg.h"
 #include "pictures.h"
 #include "testenv.h"
+#include "uFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -575,7 +576,8 @@ TEST(JPEGImage, UnreadableFilesThrow)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a picture");
     f.close();
-    EXPECT_THROW(img.LoadFromFile(text), EJPEG);
+    // A file that does not even begin as a JPEG is refused as it is read, with that reason.
+    EXPECT_THROW(img.LoadFromFile(text), EFileReadError);
     EXPECT_TRUE(img.Empty());
     EXPECT_TRUE(img.Bitmap().Empty());
     EXPECT_THROW(img.SaveToFile(testenv::TempFolder() + QStringLiteral("no/such/folder.jpg")),

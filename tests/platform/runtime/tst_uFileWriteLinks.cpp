@@ -346,14 +346,14 @@ TEST(FileWriteInASharedFolder, DISABLED_EachCase)
          "gruppe/eigen.ini", "dot/ziel-gruppe.ini", false,
          "Die Verknüpfung \"%1gruppe/eigen.ini\" kann jederzeit auf eine andere Datei gerichtet "
          "werden, ihr wird nicht gefolgt: In den Ordner \"%1gruppe\" dürfen auch die Mitglieder "
-         "der Gruppe \"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören",
+         "der Gruppe \"nogroup\" schreiben, der Ihr Benutzer nicht angehört",
          false, false},
         {"another account's link in that group folder", "gruppe/fremd.ini",
          "dot/ziel-gruppe-fremd.ini", false,
          "Die Verknüpfung \"%1gruppe/fremd.ini\" des Benutzers \"nobody\" kann jederzeit auf eine "
          "andere Datei gerichtet werden, ihr wird nicht gefolgt: In den Ordner \"%1gruppe\" "
-         "dürfen auch die Mitglieder der Gruppe \"nogroup\" schreiben, der außer Ihrem Benutzer "
-         "weitere Benutzer angehören",
+         "dürfen auch die Mitglieder der Gruppe \"nogroup\" schreiben, der Ihr Benutzer nicht "
+         "angehört",
          false, false},
         {"the user's link in the user's folder whose access list lets another account write",
          "liste/eigen.ini", "dot/ziel-liste.ini", false,

@@ -62,9 +62,11 @@ TEST(uFiles, PrivateTempFolderTakenByOthersGivesOneOwnFolderForEveryStart)
     {
         const char *Name;
         std::function<void()> Squat;
+        bool NeedsRoot = false;
     } cases[] = {
         {"open to others", [&] { ::chmod(usual.constData(), 0755); }},
-        {"another account's", [&] { ASSERT_EQ(::chown(usual.constData(), 65534, 65534), 0); }},
+        {"another account's", [&] { ASSERT_EQ(::chown(usual.constData(), 65534, 65534), 0); },
+         true},
         {"a link",
          [&] {
              QDir(normal).removeRecursively();
@@ -74,6 +76,11 @@ TEST(uFiles, PrivateTempFolderTakenByOthersGivesOneOwnFolderForEveryStart)
     const QString own = GetUserDataRoot() + QStringLiteral("jov-tmp/");
     const QDir base(qEnvironmentVariable("TMPDIR"));
     for (const Case &c : cases) {
+        if (c.NeedsRoot && ::geteuid() != 0) {
+            testenv::LeaveOut(QString::fromUtf8(c.Name),
+                              QStringLiteral("another account's folder needs root to make"));
+            continue;
+        }
         ::unlink(usual.constData());
         QDir(normal).removeRecursively();
         ASSERT_EQ(::mkdir(usual.constData(), 0700), 0) << c.Name;
@@ -103,8 +110,14 @@ TEST(uFiles, LeftTemporaryFoldersOfEndedRunsGoAtStart)
     QFile held(MakeFile(prefix + "InUse1/offen", "x"));
     ASSERT_TRUE(held.open(QIODevice::ReadOnly));
     // Another account's folder of that pattern is not this user's to remove.
-    ASSERT_EQ(::mkdir(QFile::encodeName(prefix + "Fremd1").constData(), 0700), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(prefix + "Fremd1").constData(), 65534, 65534), 0);
+    const bool other = ::geteuid() == 0;
+    if (other) {
+        ASSERT_EQ(::mkdir(QFile::encodeName(prefix + "Fremd1").constData(), 0700), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(prefix + "Fremd1").constData(), 65534, 65534), 0);
+    } else {
+        testenv::LeaveOut(QStringLiteral("another account's folder"),
+                          QStringLiteral("another account's folder needs root to make"));
+    }
 
     const QByteArray tmpdir = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(root));
@@ -112,7 +125,8 @@ TEST(uFiles, LeftTemporaryFoldersOfEndedRunsGoAtStart)
     qputenv("TMPDIR", tmpdir);
     EXPECT_FALSE(QFileInfo::exists(prefix + "a1B2c3"));
     EXPECT_TRUE(QFileInfo::exists(prefix + "InUse1/offen"));
-    EXPECT_TRUE(QFileInfo::exists(prefix + "Fremd1"));
+    if (other)
+        EXPECT_TRUE(QFileInfo::exists(prefix + "Fremd1"));
 }
 
 TEST(uFiles, CopyKeepsTheTimeAndNeverReplacesWhenAsked)
@@ -279,7 +293,7 @@ TEST(uFiles, APhotoInAFolderWhoseNameIsNotUtf8IsReachedAsItself)
     ASSERT_TRUE(GetFileSizeAndAge(photo, size, age));
     EXPECT_EQ(size, 9);
     QByteArray data;
-    EXPECT_EQ(ReadWholeFile(photo, data), 0);
+    EXPECT_EQ(ReadWholeFile(photo, data, 1 << 20), 0);
     EXPECT_EQ(data, "the photo");
 
     // Copied out and back in under another name, moved within the folder.

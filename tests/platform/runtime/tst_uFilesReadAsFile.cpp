@@ -90,6 +90,11 @@ void Write(const QString &AFileName, const QByteArray &AData)
 }
 
 const char *const kGrew = "Die Datei wird länger, während sie gelesen wird; sie wird nicht gelesen";
+// A copy tells the same of its source, and what became of the copy.
+const char *const kCopyGrew =
+    "Die Datei wurde länger, während sie kopiert wurde: Ein anderes Programm arbeitet mit ihr. Die "
+    "Kopie wurde verworfen, an ihrem Platz wurde nichts gelöscht. Bitte versuchen Sie es noch "
+    "einmal, wenn das andere Programm fertig ist.";
 
 struct TKind
 {
@@ -149,7 +154,7 @@ TEST(PhotoReadAsFile, OnlyARegularFileIsReadWholeAndNothingWaits)
         const TMemoryBound memory;
         QByteArray data("left from before");
         QString why;
-        const int err = ReadWholeFile(name, data, &why);
+        const int err = ReadWholeFile(name, data, 1 << 20, &why);
         EXPECT_NE(err, EINTR) << "the read waited";
         EXPECT_EQ(why.toStdString(), k.Reason);
         if (*k.Reason == 0) {
@@ -187,7 +192,8 @@ TEST(PhotoReadAsFile, OnlyARegularFileIsCopiedAndNothingIsLeftOfARefusedCopy)
             EXPECT_EQ(QFileInfo(copy).lastModified(), QFileInfo(name).lastModified());
         } else {
             EXPECT_FALSE(copied);
-            EXPECT_EQ(why.toStdString(), std::string(k.Reason) + ".");
+            EXPECT_EQ(why.toStdString(),
+                      k.Reason == kGrew ? kCopyGrew : std::string(k.Reason) + ".");
             // No target and no partial file beside it.
             EXPECT_EQ(Entries(target), before);
         }
@@ -224,7 +230,7 @@ TEST(PhotoReadAsFile, AFileThatGrowsWhileReadIsRefused)
     QString readWhy;
     QByteArray data;
     for (int i = 0; i < kTries && readErr == 0; ++i)
-        readErr = ReadWholeFile(name, data, &readWhy);
+        readErr = ReadWholeFile(name, data, 64 << 20, &readWhy);
     bool copied = true;
     QString copyWhy;
     for (int i = 0; i < kTries && copied; ++i) {
@@ -239,6 +245,6 @@ TEST(PhotoReadAsFile, AFileThatGrowsWhileReadIsRefused)
     EXPECT_EQ(readWhy.toStdString(), kGrew);
     EXPECT_TRUE(data.isEmpty()) << data.size() << " bytes kept";
     EXPECT_FALSE(copied);
-    EXPECT_EQ(copyWhy.toStdString(), std::string(kGrew) + ".");
+    EXPECT_EQ(copyWhy.toStdString(), kCopyGrew);
     EXPECT_EQ(Entries(target), QStringList());
 }

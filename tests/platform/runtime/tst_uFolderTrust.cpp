@@ -262,7 +262,7 @@ TEST(TrustVerdict, DISABLED_EachPart)
 TEST(TrustVerdict, TheTextsAreMadeFromTheVerdict)
 {
     const uid_t self = ::geteuid();
-    const uid_t other = self == 0 ? 1 : 0;
+    const uid_t other = self + 1; // another account, never root (whose folders read otherwise)
     TOtherWriters all;
     all.Kind = TKind::All;
     all.Path = QStringLiteral("/h/offen");
@@ -412,4 +412,205 @@ TEST(TrustVerdict, TheTextsAreMadeFromTheVerdict)
     EXPECT_EQ(group.Whom(), QStringLiteral("den Mitgliedern der Gruppe \"team\""));
     EXPECT_EQ(account.Whom(), QStringLiteral("dem Benutzer \"o\""));
     EXPECT_EQ(TOtherWriters().Text(), QString());
+}
+
+namespace {
+
+// What a case expects of the verdict on an own file not made yet; names "" are not checked.
+struct TMissingCase
+{
+    const char *Name;
+    const char *Path; // under the home: the name the program reads and would write
+    TFault Fault;
+    const char *Part;   // under the home: the file as the system would reach it
+    const char *Folder; // under the home
+    const char *FolderOwnerName;
+    TKind Writers;
+    bool UserInGroup;
+};
+
+} // namespace
+
+// An own file not made yet (the settings, a layout, the language file behind the user's link) is
+// judged by the folder it would be made in, before anything is made: root makes the folders of
+// other accounts and root's own in the account's home, the account judges each name.
+TEST(TrustVerdict, AnOwnFileNotMadeYetIsJudgedByTheFolderItWouldBeMadeIn)
+{
+    unpriv::TAccount account;
+    QString error;
+    ASSERT_TRUE(unpriv::Account(account, &error)) << error.toStdString();
+    if (!account.Dropped)
+        GTEST_SKIP() << "the folders of other accounts need root to make";
+    const unpriv::THome home(account);
+    ASSERT_TRUE(home.Valid());
+    const QString h = home.Path();
+    const auto folder = [&](const QString &AName, uid_t AOwner, gid_t AGroup, mode_t AMode) {
+        ASSERT_EQ(::mkdir(NativeOf(h + AName).constData(), 0700), 0) << AName.toStdString();
+        ASSERT_EQ(::chown(NativeOf(h + AName).constData(), AOwner, AGroup), 0);
+        ASSERT_EQ(::chmod(NativeOf(h + AName).constData(), AMode), 0);
+    };
+    const auto link = [&](const QString &AName, const char *ATarget) {
+        ASSERT_EQ(::symlink(ATarget, NativeOf(h + AName).constData()), 0) << AName.toStdString();
+        ASSERT_EQ(::lchown(NativeOf(h + AName).constData(), account.Uid, account.Gid), 0);
+    };
+    folder("anderer", kOther, kOther, 0777);
+    folder("offen", 0, 0, 0777);
+    folder("st", 0, 0, 01777);
+    folder("verwaltet", 0, 0, 0755);
+    folder("fremdgruppe", 0, kOther, 02775);
+    folder("eigengruppe", 0, account.Gid, 02775);
+    folder("daten", account.Uid, account.Gid, 0700);
+    folder("daten/echt", account.Uid, account.Gid, 0700);
+    link("daten/zumanderen.ini", "../anderer/JOVSystem.ini");
+    link("daten/eigen.ini", "./echt/../echt/JOVSystem.ini");
+    link("daten/insleere.ini", "../fehlt/JOVSystem.ini");
+
+    const unpriv::TRunResult run = unpriv::RunTestAsAccount(
+        account, home, QStringLiteral("TrustVerdict.DISABLED_EachOwnFileNotMadeYet"), {}, 60000);
+    EXPECT_TRUE(run.Finished) << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+        << run.Output.toStdString();
+    // The judging made nothing anywhere.
+    EXPECT_EQ(QDir(h + "anderer").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(QDir(h + "daten/echt").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+TEST(TrustVerdict, DISABLED_EachOwnFileNotMadeYet)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    ASSERT_NE(::geteuid(), 0u) << "rights bind no administrator";
+    const QString h = QDir::cleanPath(qEnvironmentVariable("HOME")) + QLatin1Char('/');
+    const QString self = AccountName(::geteuid());
+    const TKind none = TKind::Nobody;
+    const std::vector<TMissingCase> cases = {
+        {"in another account's folder open to all (0777)", "anderer/JOVSystem.ini",
+         TFault::FolderOfOther, "anderer/JOVSystem.ini", "anderer", "nobody", none, true},
+        {"behind the user's relative link into another account's folder", "daten/zumanderen.ini",
+         TFault::FolderOfOther, "anderer/JOVSystem.ini", "anderer", "nobody", none, true},
+        {"in root's folder open to all (0777)", "offen/InfoView.xml", TFault::FolderWriters,
+         "offen/InfoView.xml", "offen", "root", TKind::All, true},
+        {"in root's folder open to the group of another account, which the user is not in (2775)",
+         "fremdgruppe/JOVSystem_de.lng", TFault::FolderWriters, "fremdgruppe/JOVSystem_de.lng",
+         "fremdgruppe", "root", TKind::Group, false},
+        {"in root's sticky folder open to all (1777)", "st/JOVSystem.ini", TFault::None, "", "", "",
+         none, true},
+        {"in root's folder (0755)", "verwaltet/JOVSystem.ini", TFault::None, "", "", "", none,
+         true},
+        {"in root's folder open to the user's own group alone (2775)", "eigengruppe/JOVSystem.ini",
+         TFault::None, "", "", "", none, true},
+        {"in the user's folder (0700)", "daten/JOVSystem.ini", TFault::None, "", "", "", none,
+         true},
+        {"behind the user's link with \".\" and \"..\" to the user's folder", "daten/eigen.ini",
+         TFault::None, "", "", "", none, true},
+        {"behind the user's link into a folder that is not there", "daten/insleere.ini",
+         TFault::None, "", "", "", none, true},
+    };
+    const auto under = [&](const char *AName) {
+        return *AName ? h + QString::fromUtf8(AName) : QString();
+    };
+    for (const TMissingCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = h + QString::fromUtf8(c.Path);
+        QString real;
+        const TTrustVerdict v = OwnFileVerdict(path, &real);
+        EXPECT_EQ(int(v.Fault), int(c.Fault)) << v.Text().toStdString();
+        EXPECT_FALSE(real.isEmpty()) << "the file is named as the system would reach it";
+        if (v.Trusted()) {
+            EXPECT_EQ(OwnFileWhyNot(path), QString());
+            continue;
+        }
+        EXPECT_TRUE(v.Missing);
+        EXPECT_EQ(int(v.Subject), int(TSubject::OwnFile));
+        EXPECT_EQ(v.Part, under(c.Part));
+        EXPECT_EQ(real, under(c.Part));
+        EXPECT_EQ(v.Folder, under(c.Folder));
+        EXPECT_EQ(v.PartOwnerName, self);
+        EXPECT_EQ(v.FolderOwnerName, QString::fromUtf8(c.FolderOwnerName));
+        EXPECT_EQ(int(v.Writers.Kind), int(c.Writers));
+        if (c.Writers == TKind::Group) {
+            EXPECT_EQ(v.Writers.UserInGroup, c.UserInGroup);
+        }
+        EXPECT_EQ(OwnFileWhyNot(path), v.Text());
+        EXPECT_TRUE(v.Text().contains(QStringLiteral("ist noch nicht vorhanden")))
+            << v.Text().toStdString();
+    }
+}
+
+// The texts of a missing own file, and of a group the user does not belong to: every member is
+// another account, so the text says that the user is not one of them.
+TEST(TrustVerdict, AMissingFileAndAGroupOfOthersAreToldTruly)
+{
+    TOtherWriters all;
+    all.Kind = TKind::All;
+    all.Path = QStringLiteral("/h/offen");
+    all.Folder = true;
+    TOtherWriters others;
+    others.Kind = TKind::Group;
+    others.Name = QStringLiteral("o");
+    others.Member = QStringLiteral("o");
+    others.Path = QStringLiteral("/h/gruppe");
+    others.Folder = true;
+    others.UserInGroup = false;
+    TOtherWriters othersUnknown = others;
+    othersUnknown.Member.clear();
+    othersUnknown.LookUpError = EIO;
+
+    const auto missing = [](TFault AFault, const char *AFolder, const TOtherWriters &AWriters) {
+        TTrustVerdict v;
+        v.Subject = TSubject::OwnFile;
+        v.Fault = AFault;
+        v.Missing = true;
+        v.Way = QStringLiteral("/h/daten/JOVSystem.ini");
+        v.Folder = QString::fromUtf8(AFolder);
+        v.Part = v.Folder + QStringLiteral("/JOVSystem.ini");
+        v.FolderOwnerName = QStringLiteral("o");
+        v.Writers = AWriters;
+        return v;
+    };
+    TTrustVerdict link;
+    link.Subject = TSubject::Link;
+    link.Fault = TFault::FolderWriters;
+    link.Part = QStringLiteral("/h/gruppe/l");
+    link.Folder = QStringLiteral("/h/gruppe");
+    link.PartOwner = ::geteuid() == kOther ? kOther - 1 : kOther;
+    link.PartOwnerName = QStringLiteral("o");
+    link.Last = true;
+    link.Writers = others;
+    struct TTextCase
+    {
+        const char *Name;
+        QString Text;
+        QString Told;
+    };
+    const std::vector<TTextCase> cases = {
+        {"a file not made yet in another account's folder",
+         missing(TFault::FolderOfOther, "/h/o", {}).Text(),
+         "Die Datei \"/h/o/JOVSystem.ini\" ist noch nicht vorhanden; sie würde im Ordner \"/h/o\" "
+         "des Benutzers \"o\" angelegt, der sie jederzeit ersetzen könnte. Das Programm legt dort "
+         "nichts an."},
+        {"a file not made yet in a folder all may write",
+         missing(TFault::FolderWriters, "/h/offen", all).Text(),
+         "Die Datei \"/h/offen/JOVSystem.ini\" ist noch nicht vorhanden; sie würde im Ordner "
+         "\"/h/offen\" angelegt. In den Ordner \"/h/offen\" darf jeder Benutzer schreiben. So "
+         "könnte ein anderer Benutzer sie jederzeit ersetzen; das Programm legt dort nichts an."},
+        {"a group the user is not in", others.Text(),
+         "In den Ordner \"/h/gruppe\" dürfen auch die Mitglieder der Gruppe \"o\" schreiben, der "
+         "Ihr Benutzer nicht angehört."},
+        {"a group the user is not in, whose members could not be looked up", othersUnknown.Text(),
+         "In den Ordner \"/h/gruppe\" dürfen auch die Mitglieder der Gruppe \"o\" schreiben, der "
+         "Ihr Benutzer nicht angehört; wer ihr angehört, konnte die Benutzerverwaltung nicht "
+         "sagen: " +
+             FileErrorText(EIO)},
+        {"another account's link in a folder of that account's group", link.Text(),
+         "Die Verknüpfung \"/h/gruppe/l\" des Benutzers \"o\" kann jederzeit auf eine andere "
+         "Datei gerichtet werden, ihr wird nicht gefolgt: In den Ordner \"/h/gruppe\" dürfen auch "
+         "die Mitglieder der Gruppe \"o\" schreiben, der Ihr Benutzer nicht angehört"},
+    };
+    for (const TTextCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.Text.toStdString(), c.Told.toStdString());
+    }
 }

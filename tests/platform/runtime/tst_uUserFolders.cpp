@@ -197,8 +197,8 @@ TEST(UserFolders, ARunAsRootWithTheUsersHomeMakesNothingThere)
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.local")));
 }
 
-// A data folder that cannot be made: the box names the folder and what is in its way, never that a
-// settings file was not found.
+// A data folder that cannot be made: the box names the folder, what is in its way and the way out,
+// never that a settings file was not found.
 TEST(UserFolders, ADataFolderThatCannotBeMadeIsToldWithItsCause)
 {
     const QString base = testenv::TempFolder() + QStringLiteral("daten");
@@ -211,6 +211,9 @@ TEST(UserFolders, ADataFolderThatCannotBeMadeIsToldWithItsCause)
     ASSERT_EQ(::symlink("../nirgends",
                         QFile::encodeName(base + QStringLiteral("/verweis/JOVSystem")).constData()),
               0);
+    const QString fileWayOut = QStringLiteral(" Bitte benennen Sie sie um oder legen Sie sie an "
+                                              "einen anderen Ort, damit der Ordner angelegt "
+                                              "werden kann.");
     struct Case
     {
         const char *Name;
@@ -218,15 +221,22 @@ TEST(UserFolders, ADataFolderThatCannotBeMadeIsToldWithItsCause)
         QString Cause;
     } cases[] = {
         {"XDG_DATA_HOME names a file", base + QStringLiteral("/datei"),
-         QStringLiteral("\"%1/datei\" ist eine Datei, kein Ordner.").arg(base)},
+         QStringLiteral("\"%1/datei\" ist eine Datei, kein Ordner.").arg(base) + fileWayOut},
         {"a file where the program's folder belongs", base + QStringLiteral("/ordner"),
-         QStringLiteral("\"%1/ordner/JOVSystem\" ist eine Datei, kein Ordner.").arg(base)},
+         QStringLiteral("\"%1/ordner/JOVSystem\" ist eine Datei, kein Ordner.").arg(base) +
+             fileWayOut},
         {"XDG_DATA_HOME a link to nothing", base + QStringLiteral("/leer"),
-         QStringLiteral("\"%1/leer\" ist eine Verknüpfung, die ins Leere zeigt (\"%1/nirgends\").")
+         QStringLiteral("\"%1/leer\" ist eine Verknüpfung, die ins Leere zeigt (\"%1/nirgends\"). "
+                        "Bitte legen Sie den Ordner \"%1/nirgends\" an (oder binden Sie den "
+                        "Datenträger ein, auf dem er liegt), richten Sie die Verknüpfung auf einen "
+                        "vorhandenen Ordner oder entfernen Sie sie (rm \"%1/leer\").")
              .arg(base)},
         {"the program's folder a link to nothing", base + QStringLiteral("/verweis"),
          QStringLiteral("\"%1/verweis/JOVSystem\" ist eine Verknüpfung, die ins Leere zeigt "
-                        "(\"%1/nirgends\").")
+                        "(\"%1/nirgends\"). Bitte legen Sie den Ordner \"%1/nirgends\" an (oder "
+                        "binden Sie den Datenträger ein, auf dem er liegt), richten Sie die "
+                        "Verknüpfung auf einen vorhandenen Ordner oder entfernen Sie sie (rm "
+                        "\"%1/verweis/JOVSystem\").")
              .arg(base)},
     };
     for (const Case &c : cases) {
@@ -396,7 +406,7 @@ const std::vector<TSetUpCase> &SetUpCases()
          "\"$h/quelle\" \"$d\"",
          TSetUpCase::aclNone,
          "In den Ordner \"%1/.local/share/JOVSystem\" dürfen auch die Mitglieder der "
-         "Gruppe \"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. "
+         "Gruppe \"nogroup\" schreiben, der Ihr Benutzer nicht angehört. "
          "%4den Mitgliedern der Gruppe \"nogroup\"",
          0, ""},
         {"all may write (0777) on a mount that ignores chmod",
@@ -422,7 +432,7 @@ const std::vector<TSetUpCase> &SetUpCases()
         {"root's folder open to a group with another member (0775)",
          "mkdir -m 0775 \"$d\" && chown 0:65534 \"$d\" && chmod 0775 \"$d\"", TSetUpCase::aclNone,
          "In den Ordner \"%1/.local/share/JOVSystem\" dürfen auch die Mitglieder der Gruppe "
-         "\"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. Ihr Benutzer "
+         "\"nogroup\" schreiben, der Ihr Benutzer nicht angehört. Ihr Benutzer "
          "kann den Mitgliedern der Gruppe \"nogroup\" dieses Recht nicht entziehen. Der Ordner "
          "\"%1/.local/share/JOVSystem\" gehört "
          "dem Benutzer "
@@ -530,7 +540,7 @@ const std::vector<TSetUpCase> &SetUpCases()
          TSetUpCase::aclNone,
          "Auf dem Weg zu \"%1/.local/share/JOVSystem\" liegt der Ordner \"%1/.local/share\". In "
          "den Ordner \"%1/.local/share\" dürfen auch die Mitglieder der Gruppe \"nogroup\" "
-         "schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. So kann ein anderer "
+         "schreiben, der Ihr Benutzer nicht angehört. So kann ein anderer "
          "Benutzer dort \"JOVSystem\" jederzeit umbenennen und durch etwas Eigenes ersetzen. Der "
          "Ordner gehört Ihrem Benutzer; so nehmen Sie den Mitgliedern der Gruppe \"nogroup\" "
          "dieses Recht: chmod go-w \"%1/.local/share\" (und setfacl -b \"%1/.local/share\", wenn "
@@ -553,7 +563,7 @@ const std::vector<TSetUpCase> &SetUpCases()
          "chmod 0660 \"$d/JOVSystem.ini\"",
          TSetUpCase::aclNone,
          "In die Datei \"%1/.local/share/JOVSystem/JOVSystem.ini\" dürfen auch die Mitglieder der "
-         "Gruppe \"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. So "
+         "Gruppe \"nogroup\" schreiben, der Ihr Benutzer nicht angehört. So "
          "kann ein anderer Benutzer sie verändert haben; das Programm liest nichts davon. Stammt "
          "der Inhalt von Ihnen, nehmen Sie den Mitgliedern der Gruppe \"nogroup\" das Recht "
          "(chmod go-w \"%1/.local/share/JOVSystem/JOVSystem.ini\"); sonst entfernen Sie sie (rm "
@@ -597,8 +607,8 @@ const std::vector<TSetUpCase> &SetUpCases()
          "mkdir -m 2775 \"$h/gruppe\" && chown 0:65534 \"$h/gruppe\" && chmod 2775 \"$h/gruppe\"",
          TSetUpCase::aclNone,
          "Auf dem Weg zu \"%3/JOVSystem\" liegt der Ordner \"%1/gruppe\". In den Ordner "
-         "\"%1/gruppe\" dürfen auch die Mitglieder der Gruppe \"nogroup\" schreiben, der außer "
-         "Ihrem Benutzer weitere Benutzer angehören. So kann ein anderer Benutzer dort \"neu\" "
+         "\"%1/gruppe\" dürfen auch die Mitglieder der Gruppe \"nogroup\" schreiben, der Ihr "
+         "Benutzer nicht angehört. So kann ein anderer Benutzer dort \"neu\" "
          "jederzeit umbenennen und durch etwas Eigenes ersetzen. Der Ordner gehört dem Benutzer "
          "\"root\"; bitte lassen Sie einen Administrator den Mitgliedern der Gruppe \"nogroup\" "
          "dieses Recht nehmen. Oder wählen Sie mit XDG_DATA_HOME einen anderen Ort für die "
@@ -615,7 +625,8 @@ const std::vector<TSetUpCase> &SetUpCases()
         {"the data folder is a link in a circle", "ln -s JOVSystem \"$d\" && chown -h $u:$g \"$d\"",
          TSetUpCase::aclNone,
          "\"%1/.local/share/JOVSystem\" ist eine Verknüpfung, die im Kreis führt oder über mehr "
-         "Verknüpfungen, als das System folgt; an ihrem Ende steht kein Ordner.",
+         "Verknüpfungen, als das System folgt; an ihrem Ende steht kein Ordner. Bitte richten Sie "
+         "sie auf einen Ordner oder entfernen Sie sie (rm \"%1/.local/share/JOVSystem\").",
          0, ""},
         // Several of the user's files a group with another member may write (umask 002 in a
         // shared group): all are named at once, with one command.
@@ -684,7 +695,7 @@ const std::vector<TSetUpCase> &SetUpCases()
          TSetUpCase::aclNone,
          "In den Ordner \"%1/.local/share/JOVSystem\" (hier nur lesbar eingebunden, über "
          "\"%1/privat/echt\" aber beschreibbar) dürfen auch die Mitglieder der Gruppe \"nogroup\" "
-         "schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. Auf dem nur lesbar "
+         "schreiben, der Ihr Benutzer nicht angehört. Auf dem nur lesbar "
          "eingebundenen Weg lässt sich den Mitgliedern der Gruppe \"nogroup\" dieses Recht nicht "
          "entziehen; so nehmen Sie es ihnen dort, wo der Ordner beschreibbar ist: chmod go-w "
          "\"%1/privat/echt\".",
@@ -700,6 +711,69 @@ const std::vector<TSetUpCase> &SetUpCases()
          "Benutzer \"root\"; Ihr Benutzer kann den anderen Benutzern dieses Recht nicht "
          "entziehen. Bitte lassen Sie es einen Administrator tun, oder wählen Sie mit "
          "XDG_DATA_HOME einen anderen Ort für die Datenordner.",
+         0, ""},
+        // An own file not made yet behind the user's link is judged by the folder it would be
+        // made in: refused where another account could replace it, used where none can.
+        {"the user's link in the data folder to a settings file not made yet in another "
+         "account's folder open to all (0777)",
+         "mkdir -m 0777 \"$h/fremd\" && chown 65534:65534 \"$h/fremd\" && chmod 0777 \"$h/fremd\" "
+         "&& mkdir -m 0700 \"$d\" && ln -s \"$h/fremd/JOVSystem.ini\" \"$d/JOVSystem.ini\" && "
+         "chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone,
+         "Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im Datenordner führt zu "
+         "einer Datei, die das Programm nicht als seine eigene liest: Die Datei "
+         "\"%1/fremd/JOVSystem.ini\" ist noch nicht vorhanden; sie würde im Ordner \"%1/fremd\" "
+         "des Benutzers \"nobody\" angelegt, der sie jederzeit ersetzen könnte. Das Programm "
+         "legt dort nichts an. Bitte richten Sie die Verknüpfung auf eine Datei Ihres Benutzers "
+         "an einem Ort, den nur Ihr Benutzer ändern kann, oder entfernen Sie sie (rm "
+         "\"%1/.local/share/JOVSystem/JOVSystem.ini\"). Beim nächsten Start werden die "
+         "mitgelieferten Einstellungen wieder gebracht.",
+         0, ""},
+        {"the user's link in the data folder to a layout not made yet in root's folder open to "
+         "all (0777)",
+         "mkdir -m 0777 \"$h/offen\" && chmod 0777 \"$h/offen\" && mkdir -m 0700 \"$d\" && "
+         "chown 0:0 \"$h/offen\" && ln -s ../../../offen/InfoView.xml \"$d/InfoView.xml\" && "
+         "chown $u:$g \"$d\" && chown -h $u:$g \"$d/InfoView.xml\"",
+         TSetUpCase::aclNone,
+         "Die Verknüpfung \"%1/.local/share/JOVSystem/InfoView.xml\" im Datenordner führt zu "
+         "einer Datei, die das Programm nicht als seine eigene liest: Die Datei "
+         "\"%1/offen/InfoView.xml\" ist noch nicht vorhanden; sie würde im Ordner \"%1/offen\" "
+         "angelegt. In den Ordner \"%1/offen\" darf jeder Benutzer schreiben. So könnte ein "
+         "anderer Benutzer sie jederzeit ersetzen; das Programm legt dort nichts an. Bitte richten "
+         "Sie die Verknüpfung auf eine Datei Ihres Benutzers an einem Ort, den nur Ihr Benutzer "
+         "ändern kann, oder entfernen Sie sie (rm \"%1/.local/share/JOVSystem/InfoView.xml\").",
+         0, ""},
+        {"the user's link in the data folder to a settings file not made yet in root's sticky "
+         "folder open to all (1777)",
+         "mkdir -m 1777 \"$h/st\" && chown 0:0 \"$h/st\" && chmod 1777 \"$h/st\" && "
+         "mkdir -m 0700 \"$d\" && ln -s \"$h/st/JOVSystem.ini\" \"$d/JOVSystem.ini\" && "
+         "chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone, "", 0700, ""},
+        {"the user's link with \"..\" in the data folder to a settings file not made yet in "
+         "root's folder open to the user's own group alone (2775)",
+         "mkdir -m 2775 \"$h/team\" && chown 0:$g \"$h/team\" && chmod 2775 \"$h/team\" && "
+         "mkdir -m 0700 \"$d\" && ln -s ../JOVSystem/../../../team/JOVSystem.ini "
+         "\"$d/JOVSystem.ini\" && chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone, "", 0700, ""},
+        // The user's own file that a shared group may write, behind the user's link: the user
+        // may take the group's right.
+        {"the user's link in the data folder to the user's own file a group with another member "
+         "may write (0664)",
+         "mkdir -m 0755 \"$h/conf\" && echo '[GLOBAL]' > \"$h/conf/JOVSystem.ini\" && "
+         "chown $u:$g \"$h/conf\" && chown $u:65534 \"$h/conf/JOVSystem.ini\" && "
+         "chmod 0664 \"$h/conf/JOVSystem.ini\" && mkdir -m 0700 \"$d\" && "
+         "ln -s ../../../conf/JOVSystem.ini \"$d/JOVSystem.ini\" && chown $u:$g \"$d\" && "
+         "chown -h $u:$g \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone,
+         "Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im Datenordner führt zu "
+         "einer Datei, die das Programm nicht als seine eigene liest: In die Datei "
+         "\"%1/conf/JOVSystem.ini\" dürfen auch die Mitglieder der Gruppe \"nogroup\" schreiben, "
+         "der Ihr Benutzer nicht angehört. So kann ein anderer Benutzer sie verändert haben; das "
+         "Programm liest nichts davon. Stammt der Inhalt von Ihnen, nehmen Sie den Mitgliedern "
+         "der Gruppe \"nogroup\" das Recht (chmod go-w \"%1/conf/JOVSystem.ini\"); sonst richten "
+         "Sie die Verknüpfung auf eine Datei Ihres Benutzers an einem Ort, den nur Ihr Benutzer "
+         "ändern kann, oder entfernen Sie sie (rm \"%1/.local/share/JOVSystem/JOVSystem.ini\"). "
+         "Beim nächsten Start werden die mitgelieferten Einstellungen wieder gebracht.",
          0, ""},
     };
     return cases;

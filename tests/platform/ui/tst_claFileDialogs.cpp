@@ -2,15 +2,19 @@
 
 #include "claDialogs.h"
 #include "claFileLook.h"
+#include "claFileSystemModelEnd.h"
 #include "modalanswer.h"
 #include "screens.h"
 #include "stoppedmount.h"
 #include "testenv.h"
+#include "uFilePath.h"
+#include "uWorkingFolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,7 +22,9 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
@@ -31,8 +37,11 @@
 #include <deque>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +66,42 @@ struct ScriptedChooser
         });
     }
     ~ScriptedChooser() { TDialogs::SetPresenter(nullptr); }
+};
+
+// The user's settings file of Qt's dialogs, for the rest of the test a file of the test's own;
+// its values of the dialogs' group.
+class TQtSettingsOfTheTest
+{
+public:
+    explicit TQtSettingsOfTheTest(const QString &AFolder)
+    {
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, AFolder);
+    }
+    ~TQtSettingsOfTheTest()
+    {
+        const QString normal =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, normal);
+    }
+    TQtSettingsOfTheTest(const TQtSettingsOfTheTest &) = delete;
+    TQtSettingsOfTheTest &operator=(const TQtSettingsOfTheTest &) = delete;
+
+    static QMap<QString, QVariant> Group()
+    {
+        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        settings.beginGroup(QStringLiteral("FileDialog"));
+        QMap<QString, QVariant> values;
+        for (const QString &key : settings.childKeys())
+            values.insert(key, settings.value(key));
+        return values;
+    }
+    static void RemoveGroup()
+    {
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+            .remove(QStringLiteral("FileDialog"));
+    }
 };
 
 } // namespace
@@ -139,8 +184,7 @@ TEST(FileDialogs, AnAnswerWithoutAPathCountsAsCancelled)
 // view, and so does the next one.
 TEST(FileDialogs, EveryColumnIsGermanAndShowsItsTextWhole)
 {
-    QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
-        .remove(QStringLiteral("FileDialog"));
+    const TQtSettingsOfTheTest settings(testenv::TempFolder() + QStringLiteral("config"));
     QTranslator german;
     ASSERT_TRUE(german.load(QStringLiteral("qtbase_de"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
@@ -256,45 +300,6 @@ TEST(FileDialogs, EveryColumnIsGermanAndShowsItsTextWhole)
 
 namespace {
 
-// Lets a stopped mount go on when the test has not come back within the bound: a dialog that
-// waits on the mount then opens after all, and the test fails instead of hanging.
-class TMountGuard
-{
-public:
-    TMountGuard(TStoppedMount &AMount, int ABoundMs)
-        : FThread([this, &AMount, ABoundMs] {
-              std::unique_lock<std::mutex> lock(FMutex);
-              if (!FReleased.wait_for(lock, std::chrono::milliseconds(ABoundMs),
-                                      [this] { return FDone; })) {
-                  FFired = true;
-                  AMount.Continue();
-              }
-          })
-    {}
-    ~TMountGuard() { Release(); }
-    TMountGuard(const TMountGuard &) = delete;
-    TMountGuard &operator=(const TMountGuard &) = delete;
-    // Ends the guard; true when it had to let the mount go on.
-    bool Release()
-    {
-        {
-            std::lock_guard<std::mutex> lock(FMutex);
-            FDone = true;
-        }
-        FReleased.notify_all();
-        if (FThread.joinable())
-            FThread.join();
-        return FFired;
-    }
-
-private:
-    std::mutex FMutex;
-    std::condition_variable FReleased;
-    bool FDone = false;  // guarded by FMutex
-    bool FFired = false; // written by the guard's thread before it ends
-    std::thread FThread; // last: it starts once the members above are there
-};
-
 // What a file dialog showed when it had opened.
 struct TShown
 {
@@ -353,6 +358,7 @@ TEST(FileDialogs, AStartFolderThatDoesNotAnswerStartsInTheHome)
     ASSERT_TRUE(QDir().mkpath(home));
     ASSERT_TRUE(QDir().mkpath(normal));
     const THomeOfTheTest homeOfTheTest(home);
+    const TQtSettingsOfTheTest settings(testenv::TempFolder() + QStringLiteral("config"));
     const QString source = testenv::TempFolder() + QStringLiteral("quelle");
     const QString mount = testenv::TempFolder() + QStringLiteral("netz");
     TStoppedMount share;
@@ -460,17 +466,197 @@ TEST(FileDialogs, AStartFolderThatDoesNotAnswerStartsInTheHome)
     QApplication::processEvents();
 }
 
-namespace {
-
-// The threads of this process now.
-int ThreadsOfTheProcess()
+// A dialog over a home that holds the mount point of a FUSE mount whose program was stopped: Qt's
+// reader of the home waits in its look at the mount point, and the open and save dialogs and the
+// folder picker still close at once; what they leave behind goes once the mount answers again.
+TEST(FileDialogs, ADialogOverAHomeWithAStoppedMountBelowItClosesAtOnce)
 {
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString home = testenv::TempFolder() + QStringLiteral("heim");
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Bilder")));
+    const THomeOfTheTest homeOfTheTest(home);
+    const TQtSettingsOfTheTest settings(testenv::TempFolder() + QStringLiteral("config"));
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(testenv::TempFolder() + QStringLiteral("quelle"),
+                            home + QStringLiteral("/netz"), {QStringLiteral("da")}, false));
+    const int before = FileSystemModelsEnding();
+    testenv::ShowModalWindows();
+    ASSERT_TRUE(share.Stop());
+    TMountGuard guard(share, 15000);
+    for (const char *kind : {"open", "save", "folder"}) {
+        SCOPED_TRACE(kind);
+        QString shown;
+        QElapsedTimer closing; // from the cancel to the dialog's end
+        modaltest::AnswerNextModal([&](QWidget *AWindow) {
+            auto *dialog = qobject_cast<QFileDialog *>(AWindow);
+            ASSERT_NE(dialog, nullptr);
+            QApplication::processEvents();
+            shown = dialog->directory().absolutePath();
+            closing.start();
+            dialog->reject();
+        });
+        if (QLatin1String(kind) == QLatin1String("folder")) {
+            QString folder = home;
+            EXPECT_FALSE(SelectDirectory(QString(), folder));
+        } else {
+            std::unique_ptr<TOpenDialog> dialog = QLatin1String(kind) == QLatin1String("save")
+                                                      ? std::make_unique<TSaveDialog>()
+                                                      : std::make_unique<TOpenDialog>();
+            dialog->SetInitialDir(home);
+            EXPECT_FALSE(dialog->Execute());
+        }
+        EXPECT_EQ(shown, home);
+        std::cout << "[ measured ] the " << kind << " dialog over the stopped mount closed in "
+                  << closing.elapsed() << " ms" << std::endl;
+    }
+    EXPECT_FALSE(guard.Release()) << "a dialog waited for the stopped mount at its close";
+    EXPECT_EQ(FileSystemModelsEnding(), before + 3) << "a reader came back although it waits";
+    ASSERT_TRUE(share.Continue());
+    EXPECT_TRUE(testenv::WaitUntil([&] { return FileSystemModelsEnding() == before; }, 10000));
 }
 
-} // namespace
+// The user's settings file of Qt's dialogs is shared by every Qt program, whose dialogs start in
+// the folder it names. After one of these dialogs it holds what Qt's own dialog would have left
+// there: the folder shown last, the folders gone through, the view; for a user whose file holds
+// nothing of the dialogs yet, and for one whose file another program's dialog wrote. (The widths
+// of the list's columns are those the user saw, which differ from Qt's own.)
+TEST(FileDialogs, QtsSettingsFileHoldsWhatQtsOwnDialogWouldHaveLeft)
+{
+    const TQtSettingsOfTheTest settings(testenv::TempFolder() + QStringLiteral("config"));
+    const QString first = testenv::TempFolder() + QStringLiteral("erster");
+    const QString second = testenv::TempFolder() + QStringLiteral("zweiter");
+    ASSERT_TRUE(QDir().mkpath(first));
+    ASSERT_TRUE(QDir().mkpath(second));
+    testenv::ShowModalWindows();
+    const auto cancelNext = [] {
+        modaltest::AnswerNextModal([](QWidget *AWindow) {
+            QApplication::processEvents();
+            static_cast<QDialog *>(AWindow)->reject();
+        });
+    };
+    // A dialog on the folder, cancelled: Qt's own, or one of these.
+    const auto qts = [&](const QString &AFolder) {
+        cancelNext();
+        QFileDialog dialog(nullptr, QString(), AFolder);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.exec();
+    };
+    const auto ours = [&](const QString &AFolder) {
+        cancelNext();
+        TOpenDialog dialog;
+        dialog.SetInitialDir(AFolder);
+        EXPECT_FALSE(dialog.Execute());
+    };
+    const auto setGroup = [](const QMap<QString, QVariant> &AValues) {
+        TQtSettingsOfTheTest::RemoveGroup();
+        QSettings file(QSettings::UserScope, QStringLiteral("QtProject"));
+        file.beginGroup(QStringLiteral("FileDialog"));
+        for (auto it = AValues.cbegin(); it != AValues.cend(); ++it)
+            file.setValue(it.key(), it.value());
+    };
+    const auto withoutColumns = [](QMap<QString, QVariant> AValues) {
+        AValues.remove(QStringLiteral("treeViewHeader"));
+        return AValues;
+    };
+    // One of these dialogs first: the process forgets the folder a dialog showed.
+    ours(first);
+    setGroup({});
+    qts(first);
+    const QMap<QString, QVariant> afterQts = TQtSettingsOfTheTest::Group();
+    ASSERT_EQ(afterQts.value(QStringLiteral("lastVisited")).toString(),
+              QUrl::fromLocalFile(first).toString());
+    const struct
+    {
+        const char *What;
+        QMap<QString, QVariant> Before;
+        QString Folder;
+    } cases[] = {
+        {"nothing of the dialogs yet", {}, first},
+        {"another program's dialog showed a folder", afterQts, second},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        setGroup(c.Before);
+        ours(first); // the process forgets the folder Qt's own dialog showed before
+        setGroup(c.Before);
+        qts(c.Folder);
+        const QMap<QString, QVariant> expected = withoutColumns(TQtSettingsOfTheTest::Group());
+        ours(first);
+        setGroup(c.Before);
+        ours(c.Folder);
+        EXPECT_EQ(withoutColumns(TQtSettingsOfTheTest::Group()), expected);
+        EXPECT_EQ(TQtSettingsOfTheTest::Group().value(QStringLiteral("lastVisited")).toString(),
+                  QUrl::fromLocalFile(c.Folder).toString());
+    }
+}
+
+// The program has left the folder it was started in (its working folder is the home now); a
+// dialog without a start of its own starts there, after a look at it. Started in a folder of a
+// FUSE mount whose program was stopped, the dialog opens at once in the home and names the folder.
+TEST(FileDialogs, ADialogStartsInTheFolderTheProgramWasStartedIn)
+{
+    const QString home = testenv::TempFolder() + QStringLiteral("heim");
+    const QString plans = testenv::TempFolder() + QStringLiteral("pläne");
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(QDir().mkpath(plans));
+    const THomeOfTheTest homeOfTheTest(home);
+    const TQtSettingsOfTheTest settings(testenv::TempFolder() + QStringLiteral("config"));
+    const QString before = GetCurrentFolder();
+    struct TBack
+    {
+        QString Folder;
+        ~TBack() { EXPECT_EQ(::chdir(QFile::encodeName(Folder).constData()), 0); }
+    } back{before};
+    testenv::ShowModalWindows();
+    const auto startIn = [](const QString &AFolder) {
+        if (::chdir(QFile::encodeName(AFolder).constData()) != 0)
+            return false;
+        LeaveStartFolder();
+        return true;
+    };
+    ASSERT_TRUE(startIn(plans));
+    ASSERT_EQ(GetCurrentFolder(), home);
+    TShown shown;
+    RecordNextDialog(shown);
+    TOpenDialog open;
+    EXPECT_FALSE(open.Execute());
+    EXPECT_EQ(shown.Folder, plans);
+    EXPECT_EQ(shown.Note, QString());
+
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString mount = testenv::TempFolder() + QStringLiteral("netz");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(testenv::TempFolder() + QStringLiteral("quelle"), mount,
+                            {QStringLiteral("pläne")}, false));
+    ASSERT_TRUE(startIn(mount + QStringLiteral("/pläne")));
+    ASSERT_TRUE(share.Stop());
+    {
+        TMountGuard guard(share, 15000);
+        RecordNextDialog(shown, QStringLiteral("TOpenDialog_started_in_silent_folder"));
+        TOpenDialog silent;
+        EXPECT_FALSE(silent.Execute());
+        EXPECT_FALSE(guard.Release()) << "the dialog waited for the stopped mount";
+    }
+    EXPECT_EQ(shown.Folder, home);
+    EXPECT_EQ(shown.Note, QStringLiteral("Der Ordner „%1“ antwortet nicht; gezeigt wird „%2“.")
+                              .arg(mount + QStringLiteral("/pläne"), home));
+    ASSERT_TRUE(share.Continue());
+    // The dialog's look comes back and finds nobody; a look of the test's own tells when.
+    bool answered = false;
+    TFileLooks looks;
+    // Told at once while the dialog's look there has not come back yet, it looks once that one
+    // has.
+    TLookOptions late;
+    late.LateAnswer = true;
+    looks.Look<bool>(
+        mount + QStringLiteral("/pläne"),
+        [mount](TLookAt &) { return QFileInfo(mount + QStringLiteral("/pläne")).isDir(); },
+        [&answered](bool &AIsDir) { answered = AIsDir; }, {}, late);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return answered; }, 10000));
+    QApplication::processEvents();
+}
 
 // The folder picker and the open dialog, each opened a hundred times with their start folder on a
 // share whose program was stopped: the look at the start folder that hangs is the only one there,

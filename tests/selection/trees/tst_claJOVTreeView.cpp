@@ -7,6 +7,7 @@
 #include "cJOVDLDataTree.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLQueryFile.h"
+#include "cJOVDLTreeLoadFile.h"
 #include "claDialogs.h"
 #include "claImage32.h"
 #include "claImageList.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTest>
 #include <QToolTip>
@@ -67,6 +69,25 @@ protected:
         dlOptions.SetLangArbeitsplatz("Arbeitsplatz");
         dlOptions.SetLangNetzwerkumgebnung("Netzwerk");
         query = std::make_unique<TJOVDLQueryFile>(&dlOptions, true);
+        // The workstation's one volume is the test's own folder, the home in it (a mount table,
+        // device flags and labels of its own): the tree reads no folder and no mount of the
+        // machine, and a walk to a folder of the home goes through that volume.
+        const QString system = testenv::TempFolder() + "system/";
+        volume = testenv::TempFolder();
+        for (int i = 1; i <= 20; ++i)
+            ASSERT_TRUE(QDir().mkpath(volume + QStringLiteral("Ordner %1").arg(i)));
+        for (const char *d : {"sys", "by-label"})
+            ASSERT_TRUE(QDir().mkpath(system + d));
+        QFile table(system + "mountinfo");
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write("22 1 8:1 / " + QFile::encodeName(ExcludeTrailingPathDelimiter(volume)) +
+                    " rw - ext4 /dev/sda1 rw\n");
+        table.close();
+        TJOVDLMountSources sources;
+        sources.MountInfoFile = table.fileName();
+        sources.SysRoot = system + "sys";
+        sources.LabelFolder = system + "by-label";
+        query->TreeLoader()->SetMountSources(sources);
         TJOVDLQueryParamsTreeFile init;
         init.SetNode(query->DataTree()->RootNode());
         init.SetInit(true);
@@ -110,6 +131,7 @@ protected:
     }
 
     QString home;
+    QString volume;
     TJOVDLOptionen dlOptions;
     TJOVOptionen options;
     TJOVLanguage language;
@@ -261,7 +283,7 @@ TEST_F(FolderTreeView, TheScrollbarShowsOnlyWhileTheRowsDoNotFit)
     EXPECT_FALSE(view->Scrollbar()->Visible());
     view->Expand(0);
     view->Expand(RowOf("Arbeitsplatz"));
-    view->Expand(RowOf("/"));
+    view->Expand(RowOf(QFileInfo(ExcludeTrailingPathDelimiter(volume)).fileName()));
     ASSERT_GT(view->Count() * TJOVTreeView::kItemHeight + 2, view->Image()->Height());
     EXPECT_TRUE(view->Scrollbar()->Visible());
     EXPECT_EQ(view->Image()->Width(), view->Scrollbar()->Left() - 1);
@@ -775,14 +797,21 @@ testscreens::Save(view.get(), "TJOVTreeViewRightClicked");
 Choose(menu, QStringLiteral("Ordner importieren"));
 EXPECT_EQ(imported, QStringList{home + "Urlaub/"});
 
-// The mark moves on while the menu is open: its entries do nothing any more.
+// The mark moves on while the menu is open (a later start marks its folder): the menu closes, and
+// its entry reached anyway does nothing.
 RightClickCaption(view.get(), RowOf("Bild"));
-menu = view->PopupMenu()->Menu();
-ASSERT_NE(menu, nullptr);
+const QPointer<QMenu> left = view->PopupMenu()->Menu();
+ASSERT_NE(left, nullptr);
 ASSERT_EQ(ActivePath(), home + "Bild/");
+TMenuItem *importEntry = view->PopupMenu()->Items()->Items(2);
+ASSERT_EQ(importEntry->Action(), &import);
 view->SetAktivItem(view->GetItem(RowOf("Urlaub"))->Item);
-Choose(menu, QStringLiteral("Ordner importieren"));
+EXPECT_TRUE(!left || !left->isVisible()) << "the menu stayed open over the moved mark";
+importEntry->Click();
+QApplication::processEvents();
 EXPECT_EQ(imported, QStringList{home + "Urlaub/"}) << "Urlaub imported once more";
+QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+EXPECT_FALSE(view->PopUpMenuOpen());
 
 // A change the owner refuses: the mark stays, no menu.
 view->OnBeforeChange = [](TObject *, bool &proceed) { proceed = false; };

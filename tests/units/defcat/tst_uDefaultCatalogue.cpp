@@ -543,7 +543,8 @@ TEST_F(DefaultCatalogue, AFolderTheUserCannotWriteIntoIsToldOnceOverTheWindowWit
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         if (c.Root && !account.Dropped) {
-            std::cout << "[          ] skipped without root: " << c.Name << std::endl;
+            testenv::LeaveOut(QString::fromUtf8(c.Name),
+                              QStringLiteral("root's folder needs root to make"));
             continue;
         }
         const unpriv::THome home(account);

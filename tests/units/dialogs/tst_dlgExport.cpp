@@ -289,24 +289,36 @@ TEST_F(ExportDialogTest, TheTreeListsItsFoldersByNameFromTheStart)
 }
 
 // Return in the folder field shows the typed folder in the tree and leaves the dialog open: no
-// export starts from a field.
-TEST_F(ExportDialogTest, ReturnInTheFolderFieldNeverExports)
+// export starts from a folder typed there. On the folder the tree shows, Return is the dialog's:
+// the export starts there.
+TEST_F(ExportDialogTest, ReturnInTheFolderFieldNeverExportsToATypedFolder)
 {
     TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
     dlg.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     QLineEdit *field = dlg.EdtPath()->Editor();
     field->setFocus();
-    field->setText(FRoot + QStringLiteral("Urlaub 2026"));
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        QTest::keyClick(field, key);
+    const struct
+    {
+        Qt::Key Key;
+        const char *Typed;
+    } cases[] = {{Qt::Key_Return, "Urlaub 2026"}, {Qt::Key_Enter, "Familie"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        field->selectAll();
+        QTest::keyClicks(field, FRoot + QLatin1String(c.Typed));
+        QTest::keyClick(field, c.Key);
         QApplication::processEvents();
         EXPECT_EQ(dlg.ModalResult(), mrNone);
         EXPECT_EQ(dlg.Path(), QString());
+        // The tree shows the typed folder (and the field takes it from the tree).
+        EXPECT_EQ(dlg.EdtPath()->Text(), FRoot + QLatin1String(c.Typed) + QLatin1Char('/'));
     }
-    // The tree shows the typed folder (and the field takes it from the tree).
-    EXPECT_EQ(dlg.EdtPath()->Text(), FRoot + QStringLiteral("Urlaub 2026/"));
     EXPECT_TRUE(dlg.isVisible());
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return dlg.ModalResult() != mrNone; }));
+    EXPECT_EQ(dlg.ModalResult(), mrOk);
+    EXPECT_EQ(dlg.Path(), FRoot + QStringLiteral("Familie/"));
 }
 
 TEST_F(ExportDialogTest, AMissingFolderIsRefused)
@@ -434,7 +446,10 @@ TEST_F(ExportDialogTest, AnAnswerAfterTheDialogClosedIsDropped)
         const size_t before = testenv::Dialogs().size();
         dlg.EdtPath()->SetText(typed);
         dlg.BtnOK()->Click();
-        QTest::keyClick(dlg.EdtPath()->Editor(), Qt::Key_Return);
+        QLineEdit *field = dlg.EdtPath()->Editor();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
         dlg.BtnAbort()->Click();
         EXPECT_EQ(looks.RunCycle(), 2);
         EXPECT_EQ(dlg.ModalResult(), mrAbort);
@@ -456,15 +471,18 @@ TEST_F(ExportDialogTest, ReturnShowsTheFolderTypedOnceItAnswers)
     looks.SetMode(TFileLooks::TMode::Stepped);
     QLineEdit *field = dlg.EdtPath()->Editor();
     field->setFocus();
-    field->setText(FRoot + QStringLiteral("gibt es nicht"));
+    field->selectAll();
+    QTest::keyClicks(field, FRoot + QStringLiteral("gibt es nicht"));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(looks.RunCycle(), 1);
     EXPECT_EQ(dlg.EdtPath()->Text(), FRoot + QStringLiteral("gibt es nicht"));
 
-    field->setText(FRoot + QStringLiteral("Familie"));
+    field->selectAll();
+    QTest::keyClicks(field, FRoot + QStringLiteral("Familie"));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(looks.Waiting(), 1);
-    field->setText(FRoot + QStringLiteral("Urlaub"));
+    field->selectAll();
+    QTest::keyClicks(field, FRoot + QStringLiteral("Urlaub"));
     EXPECT_EQ(dlg.EdtPath()->Text(), FRoot + QStringLiteral("Urlaub"));
     EXPECT_EQ(looks.RunCycle(), 1);
     // The tree shows the folder, and the field takes it from the tree.
@@ -520,20 +538,6 @@ TEST_F(ExportDialogTest, AStoppedMountHoldsOnlyItsLook)
     EXPECT_EQ(testenv::Dialogs().size(), before);
 }
 
-} // namespace
-
-namespace {
-
-// The threads of this process now.
-int ThreadsOfTheProcess()
-{
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
-}
-
-} // namespace
-
 // The export dialog whose last target lies on a share whose program was stopped, and the photo
 // index dialog given a folder there, each opened a hundred times: the look at the folder that
 // hangs is the only one there (the record of what hangs is the process's, not the dialog's), a
@@ -570,3 +574,5 @@ TEST_F(ExportDialogTest, AHundredOpeningsOnAStoppedShareHoldAHandfulOfThreads)
               << ", after: " << after << std::endl;
     EXPECT_LE(after - before, 6) << "the dialogs piled up threads on the stopped share";
 }
+
+} // namespace

@@ -164,43 +164,131 @@ TEST_F(SaveFotoIndexTest, ListsTheWayUpThenFoldersThenPicturesEachByName)
         << rows().join(QLatin1Char(' ')).toStdString();
 }
 
-// Return (or Enter) typed in the folder field lists the typed folder when it exists and leaves
-// the dialog open: the index is never saved from that field under the name it happens to show.
-TEST_F(SaveFotoIndexTest, ReturnInTheFolderFieldOpensTheFolderAndNeverSaves)
+// Return (or Enter) after a folder typed into the folder field lists the typed folder when it
+// exists and leaves the dialog open: the index is never saved from that field under the name it
+// happens to show. On the folder the dialog put there itself, Return is the dialog's: it saves.
+TEST_F(SaveFotoIndexTest, ReturnInTheFolderFieldOpensATypedFolderAndNeverSavesIt)
 {
     struct Case
     {
         Qt::Key Key;
-        const char *Typed; // relative to the pictures folder
+        const char *Typed; // relative to the pictures folder; nullptr: nothing typed
         const char *Listed;
+        int Result;
     } cases[] = {
-        {Qt::Key_Return, "Unterordner", "Unterordner"},
-        {Qt::Key_Enter, "Unterordner", "Unterordner"},
+        {Qt::Key_Return, "Unterordner", "Unterordner", mrNone},
+        {Qt::Key_Enter, "Unterordner", "Unterordner", mrNone},
         // A folder that does not exist: the field keeps the text, the list stays where it was.
-        {Qt::Key_Return, "gibt es nicht", ""},
+        {Qt::Key_Return, "gibt es nicht", "", mrNone},
+        // The folder the dialog shows: saved there.
+        {Qt::Key_Return, nullptr, "", mrOk},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.Typed);
+        SCOPED_TRACE(c.Typed ? c.Typed : "nothing typed");
         TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
         dlg.Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         const int boxes = int(testenv::Dialogs().size());
         QLineEdit *field = dlg.EdtFolder()->Editor();
         field->setFocus();
-        field->setText(FFolder + QLatin1String(c.Typed));
+        if (c.Typed) {
+            field->selectAll();
+            QTest::keyClicks(field, FFolder + QLatin1String(c.Typed));
+        }
         QTest::keyClick(field, c.Key);
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] { return !dlg.FolderChecks()->Waiting(TFolderChecks::TCommand::Accept); }));
         QApplication::processEvents();
-        EXPECT_EQ(dlg.ModalResult(), mrNone);
+        EXPECT_EQ(dlg.ModalResult(), c.Result);
+        EXPECT_EQ(int(testenv::Dialogs().size()), boxes) << "no box over the dialog";
+        if (c.Result == mrOk) {
+            EXPECT_EQ(dlg.FIName(), FFolder + QStringLiteral("fotoindex.jpg"));
+            continue;
+        }
         EXPECT_EQ(dlg.FIName(), QString());
         EXPECT_TRUE(dlg.isVisible());
-        EXPECT_EQ(int(testenv::Dialogs().size()), boxes) << "no box over the dialog";
-        EXPECT_FALSE(QFile::exists(FFolder + QStringLiteral("fotoindex.jpg")));
         const QString listed = QDir::cleanPath(FFolder + QLatin1String(c.Listed));
         const auto *model = static_cast<const TFolderListModel *>(dlg.ListView()->model());
         EXPECT_EQ(model->FilePath(dlg.ListView()->rootIndex()), listed);
         // The field shows the folder listed, or what was typed when there is no such folder.
         EXPECT_EQ(dlg.Folder(), *c.Listed ? listed : FFolder + QLatin1String(c.Typed));
     }
+}
+
+// The dialog opens on a folder that keeps silent beyond the bound: the box that tells it comes
+// once. The user answers it with Return, whose press closes the box; its release and the presses
+// of a held key then reach the folder field and act on nothing. Return pressed while the folder
+// still keeps silent is told once more (one box for the command); once it has answered, Return
+// saves. A folder the user typed opens on the press of Return, once.
+TEST_F(SaveFotoIndexTest, AKeyThatAnsweredABoxActsOnNothingAndReturnThenSaves)
+{
+    TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, QString());
+    dlg.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    TFolderChecks *checks = dlg.FolderChecks();
+    checks->Looks().SetMode(TFileLooks::TMode::Stepped);
+    checks->SetAnswerBoundMs(50);
+    const size_t before = testenv::Dialogs().size();
+    const QString folder = ExcludeTrailingPathDelimiter(FFolder);
+    dlg.SetFolder(folder);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return testenv::Dialogs().size() > before; }));
+    ASSERT_EQ(testenv::Dialogs().size(), before + 1);
+    EXPECT_TRUE(testenv::Dialogs().back().Text.contains(
+        QStringLiteral("„%1“ antwortet nicht").arg(folder)));
+
+    QLineEdit *field = dlg.EdtFolder()->Editor();
+    field->setFocus();
+    const auto send = [field](QEvent::Type AType, bool ARepeated) {
+        QKeyEvent key(AType, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), ARepeated);
+        QApplication::sendEvent(field, &key);
+        QApplication::processEvents();
+    };
+    // The rest of the key that answered the box.
+    send(QEvent::KeyRelease, false);
+    send(QEvent::KeyPress, true);
+    send(QEvent::KeyRelease, true);
+    EXPECT_EQ(testenv::Dialogs().size(), before + 1) << "the box came again";
+    EXPECT_EQ(checks->Looks().Waiting(), 1) << "a look besides the first";
+    EXPECT_EQ(dlg.ModalResult(), mrNone);
+
+    // Return while the folder still keeps silent: told at once, once.
+    send(QEvent::KeyPress, false);
+    send(QEvent::KeyRelease, false);
+    EXPECT_EQ(testenv::Dialogs().size(), before + 2);
+    EXPECT_EQ(dlg.ModalResult(), mrNone);
+
+    // The folder answers: Return saves there.
+    EXPECT_EQ(checks->Looks().RunCycle(), 1);
+    send(QEvent::KeyPress, false);
+    EXPECT_EQ(checks->Looks().RunCycle(), 1);
+    EXPECT_EQ(dlg.ModalResult(), mrOk);
+    EXPECT_EQ(dlg.FIName(), FFolder + QStringLiteral("fotoindex.jpg"));
+    EXPECT_EQ(testenv::Dialogs().size(), before + 2);
+
+    // A typed folder opens on the press, once; the release and a held key add nothing.
+    TfrmSaveFotoIndex typed(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
+    typed.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&typed));
+    TFileLooks &looks = typed.FolderChecks()->Looks();
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return !typed.FolderChecks()->Waiting(TFolderChecks::TCommand::Open); }));
+    looks.SetMode(TFileLooks::TMode::Stepped);
+    QLineEdit *typedField = typed.EdtFolder()->Editor();
+    typedField->setFocus();
+    typedField->selectAll();
+    QTest::keyClicks(typedField, FFolder + QStringLiteral("Unterordner"));
+    for (const bool repeated : {false, true, true}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                      repeated);
+        QApplication::sendEvent(typedField, &key);
+    }
+    QTest::keyRelease(typedField, Qt::Key_Return);
+    EXPECT_EQ(looks.RunCycle(), 1);
+    const auto *model = static_cast<const TFolderListModel *>(typed.ListView()->model());
+    EXPECT_EQ(model->FilePath(typed.ListView()->rootIndex()),
+              FFolder + QStringLiteral("Unterordner"));
+    EXPECT_EQ(typed.ModalResult(), mrNone);
+    EXPECT_EQ(testenv::Dialogs().size(), before + 2);
 }
 
 TEST_F(SaveFotoIndexTest, OkChecksFolderAndName)
@@ -384,10 +472,11 @@ TEST_F(SaveFotoIndexTest, TheListFollowsAFolderOnceItAnswers)
     const QString below = FFolder + QStringLiteral("Unterordner");
     QLineEdit *field = dlg.EdtFolder()->Editor();
     field->setFocus();
-    field->setText(below);
+    field->selectAll();
+    QTest::keyClicks(field, below);
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(model->FilePath(list->rootIndex()), ExcludeTrailingPathDelimiter(FFolder));
-    field->setText(below + QStringLiteral("/tiefer"));
+    QTest::keyClicks(field, QStringLiteral("/tiefer"));
     EXPECT_EQ(checks->Looks().RunCycle(), 1);
     EXPECT_EQ(model->FilePath(list->rootIndex()), below);
     EXPECT_EQ(dlg.Folder(), below);

@@ -16,6 +16,7 @@
 #include "turnedphotos.h"
 #include "uGlobal.h"
 #include "uPhotoIndex.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,6 +215,54 @@ TEST_F(PhotoIndexFiles, ANameThatIsAFolderIsRefusedWithItsReason)
     EXPECT_EQ(testenv::Dialogs().back().Text,
               QStringLiteral("Der Dateiname ist leer oder enthält eines der Zeichen \" * / : < > ? "
                              "\\ |."));
+}
+
+// A folder this user cannot write into, its rights taken away or left to reading, is refused with
+// its name and the reason, as a folder that is gone is: the sheet would be lost. Run as an ordinary
+// account (root may write into any folder of a medium that is not read-only).
+TEST(PhotoIndexAsAUser, AFolderTheUserCannotWriteIntoIsRefusedWithItsReason)
+{
+    EXPECT_TRUE(unpriv::ChildTestPasses(
+        QStringLiteral(
+            "PhotoIndexFiles.DISABLED_AFolderTheUserCannotWriteIntoIsRefusedWithItsReason"),
+        60000));
+}
+
+TEST_F(PhotoIndexFiles, DISABLED_AFolderTheUserCannotWriteIntoIsRefusedWithItsReason)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    const struct
+    {
+        const char *Name;
+        QFile::Permissions Rights;
+        bool Refused;
+    } cases[] = {
+        {"gesperrt", {}, true},
+        {"nur lesen", QFile::ReadOwner | QFile::ExeOwner, true},
+        {"offen", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = FFolder + QString::fromUtf8(c.Name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::setPermissions(folder, c.Rights));
+        const size_t before = testenv::Dialogs().size();
+        const QString target =
+            TJOVPhotoIndex::TargetFile(folder, QStringLiteral("fotoindex.jpg"), &FLanguage);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!c.Refused) {
+            EXPECT_EQ(target, folder + QStringLiteral("/fotoindex.jpg"));
+            EXPECT_EQ(testenv::Dialogs().size(), before);
+            continue;
+        }
+        EXPECT_TRUE(target.isEmpty());
+        ASSERT_EQ(testenv::Dialogs().size(), before + 1);
+        EXPECT_EQ(testenv::Dialogs().back().Kind, QStringLiteral("TfrmError"));
+        EXPECT_EQ(testenv::Dialogs().back().Text,
+                  QStringLiteral("In den Ordner „%1“ kann der Fotoindex nicht geschrieben werden: "
+                                 "Der Zugriff wurde verweigert. Bitte einen anderen Ordner wählen.")
+                      .arg(folder));
+    }
 }
 
 TEST_F(PhotoIndexFiles, SevenPhotosMakeASheetOfTwoRows)
