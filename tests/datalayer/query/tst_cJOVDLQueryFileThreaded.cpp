@@ -546,7 +546,9 @@ TEST(FolderQueryThreaded, AListingThatHangsPartWayHoldsNoOtherFolder)
         EXPECT_EQ(query->RunListLooks(), 1);
         EXPECT_TRUE(testenv::WaitUntil([&] { return listed(hanging, kFiles); }, 30000));
         EXPECT_EQ(told, QStringList());
-        EXPECT_FALSE(TFileLooks::Out(hanging));
+        // The record clears once the folder's calls are back (the EXIF reads of its files follow
+        // the list).
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !TFileLooks::Out(hanging); }, 20000));
         query.reset();
         EXPECT_EQ(ListThreadsRunning(), before);
     }
