@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace {

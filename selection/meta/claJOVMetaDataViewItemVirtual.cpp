@@ -28,7 +28,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
