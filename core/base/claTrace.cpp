@@ -2,6 +2,7 @@
 
 #include "claDialogs.h"
 #include "claException.h"
+#include "claThread.h"
 #include "uFileWrite.h"
 #include "uFiles.h"
 #include "uFormat.h"
@@ -489,7 +490,13 @@ void TTrace::ShowExceptionWindow(const QString &text)
 
 namespace {
 
-std::mutex gGlobalLock;
+// Never destroyed: a thread left to the process may ask for the logger after the static
+// destructors ran.
+std::mutex &GlobalLock()
+{
+    static auto *const lock = new std::mutex;
+    return *lock;
+}
 TTrace *gGlobalTrace = nullptr;
 
 struct GlobalTraceReaper
@@ -501,7 +508,7 @@ struct GlobalTraceReaper
 
 TTrace *GlobalTrace()
 {
-    std::lock_guard<std::mutex> lock(gGlobalLock);
+    std::lock_guard<std::mutex> lock(GlobalLock());
     if (!gGlobalTrace)
         gGlobalTrace = new TTrace;
     return gGlobalTrace;
@@ -509,9 +516,14 @@ TTrace *GlobalTrace()
 
 void FreeGlobalTrace()
 {
+    // A thread left to the process (it hangs in a call on a mount that does not answer) may write
+    // a line when its call comes back: while one runs, the logger stays (its logs were closed by
+    // the program before) and ends with the process.
+    if (LeftThreadsRunning() > 0)
+        return;
     TTrace *trace = nullptr;
     {
-        std::lock_guard<std::mutex> lock(gGlobalLock);
+        std::lock_guard<std::mutex> lock(GlobalLock());
         trace = gGlobalTrace;
         gGlobalTrace = nullptr;
     }

@@ -133,7 +133,7 @@ private:
 };
 
 // The process-wide logger: made on first use, freed by FreeGlobalTrace (programs call it last) or
-// at process exit.
+// at process exit; kept instead while a thread left to the process still runs (LeftThreadsRunning).
 TTrace *GlobalTrace();
 void FreeGlobalTrace();
 

@@ -6,7 +6,6 @@
 #include "claZQDataContainer.h"
 #include "claZQExif.h"
 #include "uFiles.h"
-#include "uJPEGFile.h"
 #include "uJPEGPixelPool.h"
 #include "uZQCRC32.h"
 
@@ -29,7 +28,7 @@ void TraceFailure(const QString &AFileName, const QString &AMessage)
 } // namespace
 
 TJOVDLDataCacheThreadFile::TJOVDLDataCacheThreadFile(bool CreateSuspended)
-    : FExif(std::make_unique<TZQExif>()), FCancel(std::make_shared<std::atomic<bool>>(false))
+    : FCancel(std::make_shared<std::atomic<bool>>(false))
 {
     if (!CreateSuspended)
         Start();
@@ -272,8 +271,9 @@ void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, bool ASt
             return;
         } else {
             ++FReadsBegun;
-            FExif->LoadExifData(AFileName);
-            const QByteArray embedded = FExif->ThumbnailData();
+            QByteArray embedded;
+            if (!ReadEmbedded(AFileName, AGeneration, embedded))
+                return;
             bool shown = false;
             if (!embedded.isEmpty()) {
                 try {
@@ -296,6 +296,41 @@ void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, bool ASt
     }
     if (!thumb.Empty())
         AQuick.push_back(TQuick{AFileName, thumb}); // shares the pixels
+}
+
+bool TJOVDLDataCacheThreadFile::ReadEmbedded(const QString &AFileName, std::uint64_t AGeneration,
+                                             QByteArray &AEmbedded)
+{
+    struct TEmbedded
+    {
+        QByteArray Bytes;
+        QString Error;
+    };
+    TEmbedded read;
+    const TCallEnd end = CallWatched<TEmbedded>(
+        ExtractFilePath(AFileName),
+        [file = OwnCopy(AFileName)](TLookAt &) {
+            TEmbedded result;
+            try {
+                TZQExif exif;
+                exif.LoadExifData(file);
+                result.Bytes = exif.ThumbnailData();
+            } catch (const std::exception &e) {
+                result.Error = QString::fromUtf8(e.what());
+            }
+            return result;
+        },
+        read, [this, AGeneration] { return Terminated() || FGeneration.load() != AGeneration; },
+        FCallBoundMs.load());
+    QString failure = read.Error;
+    if (end == TCallEnd::NotAnswering)
+        failure = QStringLiteral("antwortet nicht");
+    else if (end == TCallEnd::NoThread)
+        failure = TLookFailure::NoThreadText();
+    if (!failure.isEmpty())
+        TraceFailure(AFileName, failure);
+    AEmbedded = std::move(read.Bytes);
+    return end == TCallEnd::Answered && read.Error.isEmpty();
 }
 
 void TJOVDLDataCacheThreadFile::MakeFullThumbnail(const QByteArray &AFile, int AHeight,
@@ -333,13 +368,12 @@ void TJOVDLDataCacheThreadFile::PostFull(const QString &AFileName, const QString
     // Each job decodes, scales and compresses with its own objects; it shares nothing but the
     // list of finished ones.
     FHelpers.Post(
-        [this, full, height = FThumbnailHeight, cancel = CurrentCancel()] {
+        [this, full, height = FThumbnailHeight, cancel = CurrentCancel(),
+         bound = FCallBoundMs.load()] {
             try {
                 QByteArray bytes;
-                QString why;
                 ++FReadsBegun;
-                if (const int err = ReadJPEGFile(full->FileName, bytes, &why))
-                    throw EFileReadError(full->FileName, err, why);
+                ReadWatched(full->FileName, bytes, *cancel, bound);
                 MakeFullThumbnail(bytes, height, full->Thumb, cancel.get());
                 full->Bytes = EncodeJPEG(full->Thumb, cJPEGQuality);
             } catch (const std::exception &e) {
@@ -353,6 +387,27 @@ void TJOVDLDataCacheThreadFile::PostFull(const QString &AFileName, const QString
             Wake();
         },
         ALater);
+}
+
+void TJOVDLDataCacheThreadFile::ReadWatched(const QString &AFileName, QByteArray &ABytes,
+                                            const std::atomic<bool> &ACancel, int ABoundMs)
+{
+    int err = 0;
+    QString why;
+    switch (JOVDLReadPhotoWatched(
+        AFileName, [&ACancel] { return ACancel.load(); }, ABoundMs, ABytes, err, why)) {
+    case TCallEnd::Answered:
+        if (err != 0)
+            throw EFileReadError(AFileName, err, why);
+        return;
+    case TCallEnd::NotAnswering:
+        throw EInOutError(QStringLiteral("antwortet nicht: ") + AFileName);
+    case TCallEnd::NoThread:
+        throw EInOutError(TLookFailure::NoThreadText());
+    case TCallEnd::GivenUp:
+        break;
+    }
+    throw EInOutError(QStringLiteral("abgebrochen: ") + AFileName);
 }
 
 bool TJOVDLDataCacheThreadFile::HandOverFinished()

@@ -5,6 +5,12 @@
 // thumbnail comes from a decode at the smallest sufficient scale, and is kept as a JPEG of quality
 // 80 in a blob container, so that a second visit during the program run decodes no image file.
 //
+// Every read of a file (its EXIF data for the embedded thumbnail, the file as far as its picture
+// goes for a decode, uJPEGFile.h) is a watched call (claFileLook.h): the thread or helper waits for
+// it within its bound and gives it up when another folder is asked for. A read that outlasts the
+// bound leaves that file without its picture, its thread is left to the process, and while it hangs
+// the other files of its folder are passed over at once; files of other folders get theirs as ever.
+//
 // The whole decodes (a file without an embedded thumbnail, or the real thumbnail after the
 // provisional one) go to decode helpers beside the thread (one per core, two to four), so that they
 // run side by side while the thread hands over the quick pictures of the next files and the
@@ -35,6 +41,7 @@
 
 #include "cJOVDLDecodeHelpers.h"
 #include "cJOVDLFileLoadHelpers.h"
+#include "claFileLook.h"
 #include "claObject.h"
 #include "claThread.h"
 #include "claZQThreadStringList.h"
@@ -107,6 +114,9 @@ public:
     int DecodesOutstanding() const { return FHelpers.Outstanding(); }
     // Reads of a photo file begun so far, by the thread or its helpers (any thread).
     int FileReadsBegun() const { return FReadsBegun.load(); }
+    // The bound of one read of a file (tests shorten it); main thread, before the files are asked
+    // for.
+    void SetCallBoundMs(int AMs) { FCallBoundMs.store(AMs); }
 
     // One cycle: works through the files waiting (as long as there are any). Whether one was taken.
     bool RunCycle();
@@ -133,6 +143,15 @@ private:
     static constexpr int cRunSize = 32;
     // Hand-overs queued for the main thread at most before the thread waits for it.
     static constexpr int cMaxQueued = 8;
+
+    // The embedded thumbnail of the file's EXIF data, read in a watched call; false when the read
+    // failed, did not come back or was given up (another folder).
+    bool ReadEmbedded(const QString &AFileName, std::uint64_t AGeneration, QByteArray &AEmbedded);
+    // A helper's read of the file (as far as its picture goes) in a watched call, given up when
+    // ACancel is set; raises when the file cannot be read, does not answer or the read was given
+    // up.
+    static void ReadWatched(const QString &AFileName, QByteArray &ABytes,
+                            const std::atomic<bool> &ACancel, int ABoundMs);
 
     // A file whose thumbnail is made from the file itself: the picture, its compressed bytes
     // for the container, or what failed.
@@ -186,7 +205,7 @@ private:
     int FThumbnailHeight = 200;
     TZQThreadStringList FLoadList;
     TJOVDLFileLoaderConnection FConnection;
-    std::unique_ptr<TZQExif> FExif;
+    std::atomic<int> FCallBoundMs{TFileLooks::kAnswerBoundMs};
     QDomDocument FIndexDocument;
     std::unique_ptr<TZQDataContainer> FContainer;
     // Guards the container between the thread and the inspectors (ContainerFileName,

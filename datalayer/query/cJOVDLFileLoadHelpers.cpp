@@ -3,11 +3,14 @@
 #include "cJOVDLExifData.h"
 #include "claBitmap32.h"
 #include "claZQExif.h"
+#include "uFilePath.h"
 #include "uFormat.h"
 #include "uGeometry.h"
+#include "uJPEGFile.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 TJPEGScale JOVDLChooseScale(int AFullHeight, int AWantedHeight)
 {
@@ -111,4 +114,30 @@ bool TJOVDLFileLoaderConnection::Connected() const
 {
     std::lock_guard<std::mutex> lock(FLock);
     return FDB->Connected();
+}
+
+TCallEnd JOVDLReadPhotoWatched(const QString &AFileName, const std::function<bool()> &AGiveUp,
+                               int ABoundMs, QByteArray &ABytes, int &AErr, QString &AWhy)
+{
+    struct TRead
+    {
+        QByteArray Bytes;
+        int Err = 0;
+        QString Why;
+    };
+    TRead read;
+    const TCallEnd end = CallWatched<TRead>(
+        ExtractFilePath(AFileName),
+        [file = OwnCopy(AFileName)](TLookAt &) {
+            TRead result;
+            result.Err = ReadJPEGFile(file, result.Bytes, &result.Why);
+            return result;
+        },
+        read, AGiveUp, ABoundMs);
+    if (end == TCallEnd::Answered) {
+        ABytes = std::move(read.Bytes);
+        AErr = read.Err;
+        AWhy = std::move(read.Why);
+    }
+    return end;
 }

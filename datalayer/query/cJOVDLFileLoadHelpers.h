@@ -8,6 +8,7 @@
 // main thread and taken by its loader thread; its generation may be read anywhere. A connection
 // holder is connected and disconnected by the main thread.
 
+#include "claFileLook.h"
 #include "claZQGeneralDB.h"
 #include "uJOVDLTypes.h"
 #include "uJPEGCodec.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -114,3 +116,10 @@ private:
     mutable std::mutex FLock;
     std::unique_ptr<TZQGeneralDB> FDB;
 };
+
+// A photo's file read as far as its picture goes (ReadJPEGFile: never beyond its bound, whatever
+// size the file claims, a refusal kept until the file changes) in a watched call at its folder
+// (claFileLook.h), given up when AGiveUp says so; on a loader thread. Answered: AErr is 0 with the
+// bytes in ABytes, or the read's errno with its reason in AWhy.
+TCallEnd JOVDLReadPhotoWatched(const QString &AFileName, const std::function<bool()> &AGiveUp,
+                               int ABoundMs, QByteArray &ABytes, int &AErr, QString &AWhy);

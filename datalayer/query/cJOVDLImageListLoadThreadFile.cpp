@@ -22,20 +22,99 @@ namespace {
 
 const char *const kModul = "Varnok.bpl";
 
-qint64 SteadyMs()
+TDateTime FileTime(qint64 AMs)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return QDateTimeToTDateTime(QDateTime::fromMSecsSinceEpoch(AMs));
 }
 
-TDateTime FileTime(const struct stat &st)
+// An open folder, shared by the watched calls that read it one after the other; closed by the
+// call that reads its end, else by whoever lets go of it last (a call that did not come back
+// keeps it until it does).
+class TOpenFolder
 {
-    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    return QDateTimeToTDateTime(QDateTime::fromMSecsSinceEpoch(ms));
+public:
+    explicit TOpenFolder(DIR *ADir) : FDir(ADir) {}
+    ~TOpenFolder() { Close(); }
+    TOpenFolder(const TOpenFolder &) = delete;
+    TOpenFolder &operator=(const TOpenFolder &) = delete;
+    DIR *Dir() const { return FDir; }
+    void Close()
+    {
+        if (FDir)
+            closedir(FDir);
+        FDir = nullptr;
+    }
+
+private:
+    DIR *FDir;
+};
+
+struct TOpened
+{
+    std::shared_ptr<TOpenFolder> Folder;
+    int Errno = 0;
+};
+
+// A file of the folder as one watched call reads it.
+struct TListed
+{
+    QString Name;
+    qint64 ChangedMs = 0;
+};
+
+struct TChunk
+{
+    std::vector<TListed> Files;
+    bool End = false;
+};
+
+// Entries one call reads at most: the thread hands over what it has between the calls.
+constexpr int kChunkEntries = 256;
+
+// On a thread of the watched look: the next entries of the folder, the photo files among them.
+TChunk ReadChunk(TOpenFolder &AFolder, TLookAt &AAt)
+{
+    TChunk chunk;
+    DIR *dir = AFolder.Dir();
+    if (!dir) {
+        chunk.End = true;
+        return chunk;
+    }
+    const int dirFd = dirfd(dir);
+    for (int n = 0; n < kChunkEntries; ++n) {
+        AAt.Step();
+        const dirent *entry = readdir(dir);
+        if (!entry) {
+            chunk.End = true;
+            AFolder.Close();
+            break;
+        }
+        // A name that is not UTF-8 is listed under a name of its own that leads to no file: the
+        // photo shows as not loadable with its reason, and nothing acts on another file.
+        const QString name = FileNameFromBytes(QByteArray(entry->d_name));
+        if (entry->d_type == DT_DIR || !TJOVDLImageListLoadThreadFile::MatchesPattern(name))
+            continue;
+        struct stat st;
+        AAt.Step();
+        // Follows links: a link to a picture counts, a FIFO or folder of that name does not.
+        if (fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        chunk.Files.push_back(
+            {name, qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000});
+    }
+    return chunk;
 }
 
 } // namespace
+
+// One file's EXIF values as a watched call reads them.
+struct TJOVDLImageListLoadThreadFile::TExifRead
+{
+    bool HasExif = false;
+    int Orientation = 0;
+    TJOVDLExifData Values;
+    QString Error;
+};
 
 TJOVDLImageListLoadThreadFile::TJOVDLImageListLoadThreadFile(bool CreateSuspended)
 {
@@ -48,23 +127,6 @@ TJOVDLImageListLoadThreadFile::~TJOVDLImageListLoadThreadFile()
     Abort();
     Terminate();
     WaitFor();
-}
-
-TJOVDLImageListLoadThreadFile::TFileCall::TFileCall(std::atomic<qint64> &ASince) : FSince(ASince)
-{
-    FSince.store(SteadyMs() + 1);
-}
-
-qint64 TJOVDLImageListLoadThreadFile::FileCallMs() const
-{
-    const qint64 since = FCallSince.load();
-    return since == 0 ? 0 : std::max<qint64>(1, SteadyMs() + 1 - since);
-}
-
-QString TJOVDLImageListLoadThreadFile::WorkingFolder() const
-{
-    std::lock_guard<std::mutex> lock(FWorkingLock);
-    return FWorkingFolder;
 }
 
 const QStringList &TJOVDLImageListLoadThreadFile::FilePatterns()
@@ -165,70 +227,75 @@ void TJOVDLImageListLoadThreadFile::ListFolder(const QString &APath, std::uint64
         batch.clear();
     };
 
-    {
-        std::lock_guard<std::mutex> lock(FWorkingLock);
-        FWorkingFolder = APath;
-    }
     ++FListings;
-    // Under the folder's own bytes: a folder whose name is not UTF-8 lists as itself.
-    const QByteArray folder = FileNameBytes(APath);
-    DIR *dir = nullptr;
-    int openError = 0;
-    {
-        TFileCall call(FCallSince);
-        dir = opendir(folder.constData());
-        openError = dir ? 0 : errno;
-    }
-    if (dir) {
-        const int dirFd = dirfd(dir);
-        while (!Terminated() && FRequest.IsCurrent(AGeneration)) {
-            const dirent *entry = nullptr;
-            {
-                TFileCall call(FCallSince);
-                entry = readdir(dir);
-            }
-            if (!entry)
-                break;
-            // A name that is not UTF-8 is listed under a name of its own that leads to no file:
-            // the photo shows as not loadable with its reason, and nothing acts on another file.
-            const QString name = FileNameFromBytes(QByteArray(entry->d_name));
-            if (entry->d_type == DT_DIR || !MatchesPattern(name))
-                continue;
-            struct stat st;
-            int statResult = 0;
-            {
-                TFileCall call(FCallSince);
-                // Follows links: a link to a picture counts, a FIFO or folder of that name does
-                // not.
-                statResult = fstatat(dirFd, entry->d_name, &st, 0);
-            }
-            if (statResult != 0 || !S_ISREG(st.st_mode))
-                continue;
-            const QString file = APath + name;
-            auto item = NewItem(FileNameShown(name), file);
-            item->SetFileAge(FileTime(st));
+    const int bound = FCallBoundMs.load();
+    // A newer folder (or the end) does not wait for a call on this one.
+    const auto giveUp = [this, AGeneration] {
+        return Terminated() || !FRequest.IsCurrent(AGeneration);
+    };
+    TOpened opened;
+    TCallEnd end = CallWatched<TOpened>(
+        APath,
+        // Under the folder's own bytes: a folder whose name is not UTF-8 lists as itself.
+        [folder = OwnCopy(FileNameBytes(APath))](TLookAt &) {
+            TOpened result;
+            if (DIR *dir = opendir(folder.constData()))
+                result.Folder = std::make_shared<TOpenFolder>(dir);
+            else
+                result.Errno = errno;
+            return result;
+        },
+        opened, giveUp, bound);
+    if (end == TCallEnd::Answered && !opened.Folder)
+        GlobalTrace()->DebugWriteMessage(
+            QString::fromLatin1(kModul), QStringLiteral("TJOVDLImageListLoadThreadFile.Execute"),
+            QStringLiteral("Ordner nicht lesbar"), FileNameShown(APath), QStringLiteral("-"));
+    while (end == TCallEnd::Answered && opened.Folder) {
+        TChunk chunk;
+        end = CallWatched<TChunk>(
+            APath, [folder = opened.Folder](TLookAt &AAt) { return ReadChunk(*folder, AAt); },
+            chunk, giveUp, bound);
+        if (end != TCallEnd::Answered)
+            break;
+        for (const TListed &listed : chunk.Files) {
+            const QString file = APath + listed.Name;
+            auto item = NewItem(FileNameShown(listed.Name), file);
+            item->SetFileAge(FileTime(listed.ChangedMs));
             if (FileNameUsable(file))
                 FExifLoadList.Add(file);
             batch.push_back(std::move(item));
             if (int(batch.size()) >= cHandOverBatch)
                 handOver();
         }
-        TFileCall call(FCallSince);
-        closedir(dir);
-    } else {
-        GlobalTrace()->DebugWriteMessage(
-            QString::fromLatin1(kModul), QStringLiteral("TJOVDLImageListLoadThreadFile.Execute"),
-            QStringLiteral("Ordner nicht lesbar"), FileNameShown(APath), QStringLiteral("-"));
+        if (chunk.End)
+            break;
+    }
+    if (opened.Folder && opened.Folder.use_count() == 1 && opened.Folder->Dir()) {
+        // Left before its end (a newer folder, the end): closed in a watched call too.
+        int closed = 0;
+        CallWatched<int>(
+            APath,
+            [held = std::move(opened.Folder)](TLookAt &) {
+                held->Close();
+                return 0;
+            },
+            closed, {}, bound);
     }
     handOver();
     if (!FRequest.IsCurrent(AGeneration) || Terminated())
         return;
+    const bool silent = end == TCallEnd::NotAnswering || end == TCallEnd::NoThread;
+    // The files of a folder that does not answer would each be told so: their values stay out.
+    if (silent)
+        FExifLoadList.Clear();
     Synchronize([&] {
         if (!FRequest.IsCurrent(AGeneration))
             return;
-        // Told before the (empty) list arrives, so that the views learn why it is empty.
-        if (openError != 0 && OnImageListFailed)
-            OnImageListFailed(this, openError);
+        // Told before the list arrives, so that the views learn why it is empty or short.
+        if (silent && OnImageListNotAnswering)
+            OnImageListNotAnswering(this, end == TCallEnd::NoThread);
+        if (opened.Errno != 0 && !opened.Folder && OnImageListFailed)
+            OnImageListFailed(this, opened.Errno);
         if (OnImageList)
             OnImageList(this);
     });
@@ -289,7 +356,6 @@ void TJOVDLImageListLoadThreadFile::UpdateImageData(const QString &AFile, bool A
 
 void TJOVDLImageListLoadThreadFile::ExifPass()
 {
-    TZQExif exif;
     // The values of the files read since the last hand-over. A run of files is handed over in one
     // call on the main thread: one wake-up of the main thread (and one picture of the grid at most)
     // per run instead of per photo. A run ends after cExifBatch files or cExifBatchMs, so that
@@ -337,25 +403,23 @@ void TJOVDLImageListLoadThreadFile::ExifPass()
         }
         if (file.isEmpty())
             break;
+        TExifRead exif;
+        if (!ReadExif(file, exif)) {
+            // Given up for a file added by hand or an abort: read again with the next pass,
+            // unless the list was emptied meanwhile (another folder).
+            if (!FAbort.load() && !FRequest.Waiting()) {
+                FExifLoadList.LockList()->Insert(0, file);
+                FExifLoadList.UnlockList();
+            }
+            continue;
+        }
         if (batch.empty())
             started.start();
         Read &read = batch.emplace_back();
         read.File = file;
-        try {
-            TFileCall call(FCallSince);
-            exif.LoadExifData(file);
-            read.HasExif = exif.HasExif();
-        } catch (const std::exception &e) {
-            GlobalTrace()->DebugWriteMessage(
-                QString::fromLatin1(kModul),
-                QStringLiteral("TJOVDLImageListLoadThreadFile.Execute"),
-                QString::fromUtf8(e.what()), file, QStringLiteral("-"));
-            exif.Cleardata();
-        }
-        if (read.HasExif) {
-            read.Orientation = int(exif.Orientation());
-            JOVDLCopyExifValues(exif, read.Values, false);
-        }
+        read.HasExif = exif.HasExif;
+        read.Orientation = exif.Orientation;
+        read.Values = std::move(exif.Values);
         if (int(batch.size()) >= cExifBatch || started.elapsed() >= cExifBatchMs)
             handOver();
     }
@@ -363,4 +427,43 @@ void TJOVDLImageListLoadThreadFile::ExifPass()
     // it is dropped on the main thread.
     if (!Terminated())
         handOver();
+}
+
+bool TJOVDLImageListLoadThreadFile::ReadExif(const QString &AFile, TExifRead &ARead)
+{
+    const TCallEnd end = CallWatched<TExifRead>(
+        ExtractFilePath(AFile),
+        [file = OwnCopy(AFile)](TLookAt &) {
+            TExifRead read;
+            TZQExif exif;
+            try {
+                exif.LoadExifData(file);
+                read.HasExif = exif.HasExif();
+            } catch (const std::exception &e) {
+                read.Error = QString::fromUtf8(e.what());
+            }
+            if (read.HasExif) {
+                read.Orientation = int(exif.Orientation());
+                JOVDLCopyExifValues(exif, read.Values, false);
+            }
+            return read;
+        },
+        ARead,
+        [this] {
+            return Terminated() || FAbort.load() || HandAddedWaiting() || FRequest.Waiting();
+        },
+        FCallBoundMs.load());
+    QString failure;
+    if (end == TCallEnd::Answered)
+        failure = ARead.Error;
+    else if (end == TCallEnd::NotAnswering)
+        failure = QStringLiteral("antwortet nicht");
+    else if (end == TCallEnd::NoThread)
+        failure = TLookFailure::NoThreadText();
+    if (!failure.isEmpty())
+        GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul),
+                                         QStringLiteral("TJOVDLImageListLoadThreadFile.Execute"),
+                                         failure, AFile, QStringLiteral("-"));
+    // A file whose read failed keeps no values, but is handed over like the others.
+    return end == TCallEnd::Answered || end == TCallEnd::NotAnswering || end == TCallEnd::NoThread;
 }

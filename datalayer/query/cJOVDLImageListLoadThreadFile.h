@@ -14,11 +14,16 @@
 //   run inline.
 // - Every event fires on the main thread. Items of a folder request that a newer one superseded are
 //   never handed over (they are freed on the thread).
-// - FileCallMs and WorkingFolder may be read from any thread: they tell the owner whether the
-//   thread hangs in a call on the file system (a mount that stopped answering part way through a
-//   listing or an EXIF read) and on which folder.
+// - Every call on the file system (opening and reading the folder, a file's status, a file's EXIF
+//   data) is a watched call (claFileLook.h): the thread waits for it within its bound, and gives
+//   it up when its folder is no longer the one asked for. A listing whose call outlasts the bound
+//   (a mount that stopped answering part way through) is told as not answering
+//   (OnImageListNotAnswering, then the list as far as it came); the call's thread is left to the
+//   process, and this thread takes the next folder at once. An EXIF read that outlasts it leaves
+//   that file without its values.
 
 #include "cJOVDLFileLoadHelpers.h"
+#include "claFileLook.h"
 #include "claObject.h"
 #include "claThread.h"
 #include "claZQThreadStringList.h"
@@ -47,6 +52,9 @@ using TImageUpdateEvent =
     std::function<void(TObject *Sender, int AIndex, TJOVDLDataListItem *AItem)>;
 // The folder asked for could not be opened (AErrno says why); its empty list follows.
 using TImageListFailedEvent = std::function<void(TObject *Sender, int AErrno)>;
+// The folder asked for did not answer within the bound (ANoThread: no thread could be made for
+// its listing); the list as far as it came follows.
+using TImageListNotAnsweringEvent = std::function<void(TObject *Sender, bool ANoThread)>;
 
 class TJOVDLImageListLoadThreadFile : public TThread, public TObject
 {
@@ -80,13 +88,9 @@ public:
     // Hand-overs of the EXIF pass begun so far (each a call queued for the main thread with a run
     // of files).
     int ExifHandOversStarted() const { return FExifHandOvers.load(); }
-    // How long the thread has been in its current call on the file system (opening or reading the
-    // folder, a file's status, a file's EXIF data); 0 while it is in none. A wait for the main
-    // thread is no such call.
-    qint64 FileCallMs() const;
-    // The folder the thread lists, or whose files it reads the EXIF data of (with a trailing
-    // "/"); empty before the first.
-    QString WorkingFolder() const;
+    // The bound of one call on the file system (tests shorten it); main thread, before the
+    // folder is asked for.
+    void SetCallBoundMs(int AMs) { FCallBoundMs.store(AMs); }
 
     // One cycle: a new folder, then one hand-added file, then the EXIF pass (until it is done, an
     // abort, or a hand-added file waits). Whether anything was done.
@@ -98,6 +102,7 @@ public:
     TImageGetEvent OnImageGet;
     TImageUpdateEvent OnImageUpdate;
     TImageListFailedEvent OnImageListFailed;
+    TImageListNotAnsweringEvent OnImageListNotAnswering;
 
     // The patterns the files are matched against.
     static const QStringList &FilePatterns();
@@ -119,6 +124,9 @@ private:
     static constexpr int cExifQueued = 4;
 
     void ListFolder(const QString &APath, std::uint64_t AGeneration);
+    // One file's EXIF values, read in a watched call; false when the read did not come back.
+    struct TExifRead;
+    bool ReadExif(const QString &AFile, TExifRead &ARead);
     bool TakeHandAdded(QString &AFileName, std::uint64_t &AGeneration);
     void AddHandAdded(const QString &AFileName, std::uint64_t AGeneration);
     bool HandAddedWaiting();
@@ -139,20 +147,5 @@ private:
     std::atomic<int> FHandOvers{0};
     std::atomic<int> FExifHandOvers{0};
     TJOVDLFileLoaderConnection FConnection;
-    // When the current call on the file system began (steady clock, ms, plus 1); 0 in none.
-    std::atomic<qint64> FCallSince{0};
-    mutable std::mutex FWorkingLock;
-    QString FWorkingFolder;
-    // Marks a call on the file system for FileCallMs while it lasts.
-    class TFileCall
-    {
-    public:
-        explicit TFileCall(std::atomic<qint64> &ASince);
-        ~TFileCall() { FSince.store(0); }
-        TFileCall(const TFileCall &) = delete;
-        TFileCall &operator=(const TFileCall &) = delete;
-
-    private:
-        std::atomic<qint64> &FSince;
-    };
+    std::atomic<int> FCallBoundMs{TFileLooks::kAnswerBoundMs};
 };

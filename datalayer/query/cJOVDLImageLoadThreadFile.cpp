@@ -48,6 +48,27 @@ void TJOVDLImageLoadThreadFile::Execute()
     }
 }
 
+QString TJOVDLImageLoadThreadFile::NotAnsweringText()
+{
+    return QStringLiteral("Die Datei antwortet nicht: Das Laufwerk oder die Freigabe, auf der sie "
+                          "liegt, reagiert nicht. Bitte das Bild später noch einmal wählen.");
+}
+
+bool TJOVDLImageLoadThreadFile::Read(const Request &ARequest, std::uint64_t AGeneration,
+                                     QByteArray &ABytes, int &AErr, QString &AWhy)
+{
+    const TCallEnd end = JOVDLReadPhotoWatched(
+        ARequest.FileName,
+        [this, AGeneration] { return Terminated() || !FRequest.IsCurrent(AGeneration); },
+        FCallBoundMs.load(), ABytes, AErr, AWhy);
+    if (end == TCallEnd::Answered)
+        return true;
+    AWhy = end == TCallEnd::NotAnswering ? NotAnsweringText()
+           : end == TCallEnd::NoThread   ? TLookFailure::NoThreadText()
+                                         : QString();
+    return false;
+}
+
 bool TJOVDLImageLoadThreadFile::RunCycle()
 {
     Request request;
@@ -57,20 +78,31 @@ bool TJOVDLImageLoadThreadFile::RunCycle()
     Loaded loaded;
     bool ok = false;
     QString reason;
-    try {
-        Load(request, loaded);
-        ok = true;
-    } catch (const EFileReadError &e) {
-        // Not read as a file (something else stands in its place, or it grew while read): the
-        // error state tells why.
-        reason = e.Reason();
-        GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul),
-                                         QStringLiteral("TJOVDLImageLoadThreadFile.Execute"),
-                                         e.Message(), request.FileName, QStringLiteral("-"));
-    } catch (const std::exception &e) {
-        GlobalTrace()->DebugWriteMessage(
-            QString::fromLatin1(kModul), QStringLiteral("TJOVDLImageLoadThreadFile.Execute"),
-            QString::fromUtf8(e.what()), request.FileName, QStringLiteral("-"));
+    QByteArray bytes;
+    int err = 0;
+    if (!Read(request, generation, bytes, err, reason)) {
+        // Given up for a newer request: nothing is handed over. Otherwise the photo shows why.
+        if (reason.isEmpty())
+            return true;
+    } else {
+        try {
+            if (err != 0)
+                throw EFileReadError(request.FileName, err, reason);
+            Load(request, bytes, loaded);
+            ok = true;
+        } catch (const EFileReadError &e) {
+            // Not read as a file (something else stands in its place, or it grew while read):
+            // the error state tells why.
+            reason = e.Reason();
+            GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul),
+                                             QStringLiteral("TJOVDLImageLoadThreadFile.Execute"),
+                                             e.Message(), request.FileName, QStringLiteral("-"));
+        } catch (const std::exception &e) {
+            reason.clear();
+            GlobalTrace()->DebugWriteMessage(
+                QString::fromLatin1(kModul), QStringLiteral("TJOVDLImageLoadThreadFile.Execute"),
+                QString::fromUtf8(e.what()), request.FileName, QStringLiteral("-"));
+        }
     }
     if (!FRequest.IsCurrent(generation))
         return true;
@@ -90,10 +122,11 @@ bool TJOVDLImageLoadThreadFile::RunCycle()
     return true; // whatever was not handed over goes with this frame, on this thread
 }
 
-void TJOVDLImageLoadThreadFile::Load(const Request &ARequest, Loaded &AResult)
+void TJOVDLImageLoadThreadFile::Load(const Request &ARequest, const QByteArray &ABytes,
+                                     Loaded &AResult)
 {
     TZQJPEGImage jpeg;
-    jpeg.LoadFromFile(ARequest.FileName);
+    jpeg.LoadFileBytes(ABytes);
     AResult.FileName = ARequest.FileName;
     AResult.Orientation = ARequest.Orientation;
     AResult.FullWidth = jpeg.OriginalWidth();

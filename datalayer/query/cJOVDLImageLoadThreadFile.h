@@ -16,14 +16,21 @@
 //   picture before it; OnImage (another file) or OnRefresh (the same file) tells the views.
 // - OnImageFailed tells the query that the latest request could not be loaded, so that nobody waits
 //   for its image.
+// - The file is read in a watched call (claFileLook.h): the thread waits for it within its bound,
+//   and gives it up for a newer request, which it takes at once. A read that outlasts the bound (a
+//   mount that stopped answering after the photo's look answered from the system's cache) shows
+//   the photo in the error state with the reason in words (NotAnsweringText); the read's thread is
+//   left to the process, and while it hangs a photo of its folder is told so at once.
 
 #include "cJOVDLFileLoadHelpers.h"
+#include "claFileLook.h"
 #include "claObject.h"
 #include "claThread.h"
 #include "uJOVDLTypes.h"
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class TBitmap32;
@@ -52,6 +59,10 @@ public:
 
     // Whether a request waits that the thread has not taken yet.
     bool RequestWaiting() const { return FRequest.Waiting(); }
+    // The bound of the read of a file (tests shorten it); main thread.
+    void SetCallBoundMs(int AMs) { FCallBoundMs.store(AMs); }
+    // What a photo whose read did not come back within the bound shows.
+    static QString NotAnsweringText();
 
     // One cycle: takes the latest request, loads it and hands it over. Whether a request was taken.
     bool RunCycle();
@@ -86,7 +97,13 @@ private:
         std::unique_ptr<TBitmap32> Thumb;
     };
 
-    void Load(const Request &ARequest, Loaded &AResult);
+    // The picture of the file's bytes.
+    void Load(const Request &ARequest, const QByteArray &ABytes, Loaded &AResult);
+    // Reads the file as far as its picture goes (uJPEGFile.h) in a watched call: 0, or an errno
+    // with AWhy; false when the read did not come back (AWhy then says why for the user) or was
+    // given up (AWhy empty).
+    bool Read(const Request &ARequest, std::uint64_t AGeneration, QByteArray &ABytes, int &AErr,
+              QString &AWhy);
     // Main thread: puts the loaded image into the shown image and raises OnImage or OnRefresh.
     void SaveData(Loaded &AResult);
     // Main thread: the file could not be loaded; the shown image becomes that file in the error
@@ -97,4 +114,5 @@ private:
     TJOVDLDataFile *FData; // not owned
     TJOVDLRequestSlot<Request> FRequest;
     TJOVDLFileLoaderConnection FConnection;
+    std::atomic<int> FCallBoundMs{TFileLooks::kAnswerBoundMs};
 };

@@ -1,12 +1,8 @@
 #include "cJOVDLPhotoFileLooks.h"
 
-#include "claFileLook.h"
 #include "uFileSave.h"
 #include "uFileWrite.h"
 #include "uFiles.h"
-
-#include <QObject>
-#include <QTimer>
 
 #include <cerrno>
 #include <utility>
@@ -17,8 +13,7 @@
 
 TJOVDLPhotoFileLooks::TJOVDLPhotoFileLooks(bool AInline)
     : FLooks(std::make_unique<TFileLooks>(AInline ? TFileLooks::TMode::Inline
-                                                  : TFileLooks::TMode::Threads)),
-      FTimers(std::make_unique<QObject>())
+                                                  : TFileLooks::TMode::Threads))
 {}
 
 TJOVDLPhotoFileLooks::~TJOVDLPhotoFileLooks() = default;
@@ -71,89 +66,33 @@ QString TJOVDLPhotoFileLooks::WhyNot(const QString &AFileName)
     return QString();
 }
 
+namespace {
+// The one slot of the photo looks: the photo chosen last.
+constexpr int kPhotoSlot = 0;
+} // namespace
+
 void TJOVDLPhotoFileLooks::Look(const QString &AFileName,
                                 std::function<void(const QString &AWhy)> AThen,
-                                std::function<void()> ANotAnswering)
+                                std::function<void(const QString &AText)> ANoAnswer)
 {
-    TAsked asked{AFileName, std::move(AThen), std::move(ANotAnswering), ++FGeneration};
-    FCurrent.reset();
-    FParked.reset();
-    const auto out = FOut.find(ExtractFilePath(AFileName));
-    if (out == FOut.end()) {
-        Start(std::move(asked));
-        return;
-    }
-    // Its folder's look is still out: the photo waits for that answer.
-    const bool overdue = out->second.Overdue;
-    std::function<void()> tell = asked.NotAnswering;
-    FParked = std::move(asked);
-    if (overdue && tell)
-        tell();
+    TLookOptions options;
+    options.BoundMs = FAnswerBoundMs;
+    options.LateAnswer = true;
+    options.Slot = kPhotoSlot;
+    FLooks->Look<QString>(
+        ExtractFilePath(AFileName), [AFileName](TLookAt &) { return WhyNot(AFileName); },
+        [then = std::move(AThen)](QString &AWhy) {
+            if (then)
+                then(AWhy);
+        },
+        [noAnswer = std::move(ANoAnswer)](const TLookFailure &AFailure) {
+            if (noAnswer)
+                noAnswer(AFailure.NoThread() ? TLookFailure::NoThreadText() : NotAnsweringText());
+        },
+        options);
 }
 
 void TJOVDLPhotoFileLooks::Drop()
 {
-    ++FGeneration;
-    FCurrent.reset();
-    FParked.reset();
-}
-
-void TJOVDLPhotoFileLooks::Start(TAsked AAsked)
-{
-    const QString folder = ExtractFilePath(AAsked.FileName);
-    const QString file = AAsked.FileName;
-    const unsigned generation = AAsked.Generation;
-    FOut[folder] = TOut{generation, false};
-    FCurrent = std::move(AAsked);
-    FLooks->Start<QString>(
-        [file] { return WhyNot(file); },
-        [this, folder, generation](QString &AWhy) { Answered(folder, generation, AWhy); },
-        kQuickAnswerMs);
-    const auto out = FOut.find(folder);
-    if (out == FOut.end() || out->second.Generation != generation)
-        return; // answered at once
-    if (FAnswerBoundMs <= 0)
-        Overdue(folder, generation);
-    else
-        QTimer::singleShot(FAnswerBoundMs, FTimers.get(),
-                           [this, folder, generation] { Overdue(folder, generation); });
-}
-
-void TJOVDLPhotoFileLooks::Answered(const QString &AFolder, unsigned AGeneration,
-                                    const QString &AWhy)
-{
-    const auto out = FOut.find(AFolder);
-    if (out == FOut.end() || out->second.Generation != AGeneration)
-        return;
-    FOut.erase(out);
-    if (FCurrent && FCurrent->Generation == AGeneration && AGeneration == FGeneration) {
-        std::function<void(const QString &)> then = std::move(FCurrent->Then);
-        FCurrent.reset();
-        if (then)
-            then(AWhy);
-        return;
-    }
-    // The folder answers again: the photo chosen there meanwhile gets its own look now.
-    if (FParked && FParked->Generation == FGeneration &&
-        ExtractFilePath(FParked->FileName) == AFolder) {
-        TAsked parked = std::move(*FParked);
-        FParked.reset();
-        Start(std::move(parked));
-    }
-}
-
-void TJOVDLPhotoFileLooks::Overdue(const QString &AFolder, unsigned AGeneration)
-{
-    const auto out = FOut.find(AFolder);
-    if (out == FOut.end() || out->second.Generation != AGeneration || out->second.Overdue)
-        return;
-    out->second.Overdue = true;
-    std::function<void()> tell;
-    if (FCurrent && FCurrent->Generation == AGeneration && AGeneration == FGeneration)
-        tell = FCurrent->NotAnswering;
-    else if (FParked && FParked->Generation == FGeneration &&
-             ExtractFilePath(FParked->FileName) == AFolder)
-        tell = FParked->NotAnswering;
-    if (tell)
-        tell();
+    FLooks->Drop(kPhotoSlot);
 }

@@ -2,14 +2,14 @@
 
 // Whether a chosen photo's file is there to be read, looked at off the main thread before the image
 // thread reads it: a photo on a mount that does not answer (a share whose server went away, a
-// stopped FUSE program) holds only its own look, never the window, nor the image thread, which
-// would hold every later photo and the close behind it.
+// stopped FUSE program) holds only its own look, never the window, nor the image thread.
 //
-// Only the latest look counts: a photo chosen meanwhile drops the answer of the one before. One
-// look at a time goes to each folder; a photo chosen in a folder whose look is still out waits for
-// that look's answer (then gets its own) instead of hanging a further thread beside it. A look
-// that outlasts the bound is told once for the photo chosen then; its late answer still serves the
-// photo chosen then, if it still is.
+// Each look is a watched look (claFileLook.h) at the photo's folder. Only the latest look counts:
+// a photo chosen meanwhile drops the answer of the one before. A photo chosen in a folder whose
+// look is still out waits for that look (then gets its own) instead of hanging a further thread
+// beside it; one in a folder that does not answer is told so at once, and gets its own look once
+// the folder answers again. A look that outlasts the bound is told once for the photo chosen then;
+// its late answer still serves the photo chosen then, if it still is.
 //
 // Thread contract: main thread only; the answers come through the main thread's queue.
 
@@ -18,11 +18,7 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-
-class QObject;
 
 class TJOVDLPhotoFileLooks
 {
@@ -38,10 +34,11 @@ public:
     TJOVDLPhotoFileLooks &operator=(const TJOVDLPhotoFileLooks &) = delete;
 
     // Looks at AFileName. AThen gets the reason it cannot be read as a photo file (gone, or
-    // something else stands in its place; empty when it is a file), ANotAnswering runs when no
-    // answer came within the bound; each only while this is still the latest look.
+    // something else stands in its place; empty when it is a file), ANoAnswer the text the photo
+    // shows when no answer came within the bound, or no thread could be made for the look; each
+    // only while this is still the latest look.
     void Look(const QString &AFileName, std::function<void(const QString &AWhy)> AThen,
-              std::function<void()> ANotAnswering);
+              std::function<void(const QString &AText)> ANoAnswer);
     // A request that needs no look: whatever is still on its way goes nowhere.
     void Drop();
 
@@ -58,30 +55,6 @@ public:
     TFileLooks *Looks() const { return FLooks.get(); }
 
 private:
-    struct TAsked
-    {
-        QString FileName;
-        std::function<void(const QString &)> Then;
-        std::function<void()> NotAnswering;
-        unsigned Generation = 0;
-    };
-    void Start(TAsked AAsked);
-    void Answered(const QString &AFolder, unsigned AGeneration, const QString &AWhy);
-    void Overdue(const QString &AFolder, unsigned AGeneration);
-
     std::unique_ptr<TFileLooks> FLooks;
-    std::unique_ptr<QObject> FTimers; // the context of the bounds
     int FAnswerBoundMs = kAnswerBoundMs;
-    unsigned FGeneration = 0;
-    // Folders with a look out: the generation of that look, and whether it outlasted its bound.
-    struct TOut
-    {
-        unsigned Generation = 0;
-        bool Overdue = false;
-    };
-    std::map<QString, TOut> FOut;
-    // The latest photo, chosen in a folder whose look was still out.
-    std::optional<TAsked> FParked;
-    // The latest look of its own (not parked): the one whose answer counts.
-    std::optional<TAsked> FCurrent;
 };

@@ -9,8 +9,6 @@
 #include "uFiles.h"
 #include "uMD5.h"
 
-#include <QTimer>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -47,7 +45,6 @@ TJOVDLQueryFile::TJOVDLQueryFile(TJOVDLOptionen *aOptionen, bool ACreateSuspende
     FThumbnailThread->SetThumbnailHeight(TJOVDLDataCache::kThumbnailHeight);
     FTreeLoader = std::make_unique<TJOVDLTreeLoadFile>(aOptionen, ACreateSuspended);
     FPhotoLooks = std::make_unique<TJOVDLPhotoFileLooks>(ACreateSuspended);
-    FListTimers = std::make_unique<QObject>();
     FListLooks = std::make_unique<TFileLooks>(ACreateSuspended ? TFileLooks::TMode::Inline
                                                                : TFileLooks::TMode::Threads);
     // A level that comes for a node freed meanwhile (a reload) goes nowhere.
@@ -85,7 +82,6 @@ TJOVDLQueryFile::~TJOVDLQueryFile()
         // themselves.
         FPhotoLooks.reset();
         FListLooks.reset();
-        FListTimers.reset();
         StopLoaderThreads();
         FTreeLoader.reset();
         FCopyPasteList.reset();
@@ -126,6 +122,11 @@ std::unique_ptr<TJOVDLImageListLoadThreadFile> TJOVDLQueryFile::NewListThread()
         DoThreadImageUpdate(s, i, item);
     };
     thread->OnImageListFailed = [this](TObject *, int AErrno) { ListedFolderFailed(AErrno); };
+    thread->OnImageListNotAnswering = [this](TObject *, bool ANoThread) {
+        ListedFolderSilent(ANoThread ? FolderNoThreadText(FListedFolder)
+                                     : FolderNotAnsweringText(FListedFolder));
+    };
+    thread->SetCallBoundMs(FListWatchBoundMs);
     if (FConnected && Optionen())
         thread->ConnectDB(Optionen()->SQLiteDBFile());
     if (!FSuspended)
@@ -215,7 +216,7 @@ int TJOVDLQueryFile::DoImageQuery(TJOVDLQueryParams *AFilter)
                 FImageReady = false;
                 FImageThread->SetRequest(file, preview, thumb, orientation);
             },
-            [this, file] { ShowFileError(file, TJOVDLPhotoFileLooks::NotAnsweringText()); });
+            [this, file](const QString &AText) { ShowFileError(file, AText); });
     });
     trace.SetResult(QString::number(result));
     return result;
@@ -294,66 +295,51 @@ int TJOVDLQueryFile::DoImageListQuery(TJOVDLQueryParams *AFilter)
             OnListedFolder(this);
         // A handler that asked for another folder meanwhile has overtaken this request.
         if (generation == FListGeneration)
-            LookAtListedFolder(generation, result);
+            LookAtListedFolder(result);
     });
     trace.SetResult(QString::number(result));
     return result;
 }
 
-void TJOVDLQueryFile::LookAtListedFolder(int AGeneration, int &ATold)
+namespace {
+// The one slot of the list's looks: the folder asked for last.
+constexpr int kListSlot = 0;
+} // namespace
+
+void TJOVDLQueryFile::LookAtListedFolder(int &ATold)
 {
     const QString folder = FListedFolder;
-    // A second look at a folder that hangs would hang beside the first; a second listing of one
-    // whose listing hangs would hang a second list thread.
-    if (FHangingListFolders.contains(folder) || ListingHangs(folder)) {
-        ListedFolderNotAnswering();
-        return;
-    }
-    struct TState
+    TLookOptions options;
+    options.QuickWaitMs = kListQuickAnswerMs;
+    options.BoundMs = FListAnswerBoundMs;
+    options.LateAnswer = true; // a folder told as not answering lists when it answers after all
+    options.Slot = kListSlot;
+    // What the look found within the quick wait, which the request tells at once.
+    struct TAtOnce
     {
+        bool Looking = true;
         bool Answered = false;
         int Errno = 0;
     };
-    auto state = std::make_shared<TState>();
-    FListLooks->Start<int>([folder] { return FolderListError(folder); },
-                           [this, folder, AGeneration, state](int &AErrno) {
-                               FHangingListFolders.removeAll(folder);
-                               state->Answered = true;
-                               state->Errno = AErrno;
-                               // An answer for a folder that a newer request overtook goes nowhere.
-                               if (AGeneration != FListGeneration)
-                                   return;
-                               RaiseLogged("TJOVDLQueryFile.ListedFolderAnswered",
-                                           [&] { ListedFolderAnswered(AErrno); });
-                           },
-                           kListQuickAnswerMs);
-    if (state->Answered) {
-        if (state->Errno == ENOENT || state->Errno == ENOTDIR)
-            ATold = kQueryParamsFolderMissing;
-        return;
-    }
-    auto bound = [this, folder, AGeneration, state] {
-        if (state->Answered)
-            return;
-        if (!FHangingListFolders.contains(folder))
-            FHangingListFolders << folder;
-        if (AGeneration == FListGeneration)
-            ListedFolderNotAnswering();
-    };
-    if (FListAnswerBoundMs <= 0)
-        bound();
-    else
-        QTimer::singleShot(FListAnswerBoundMs, FListTimers.get(), std::move(bound));
-}
-
-bool TJOVDLQueryFile::ListLookHanging(const QString &AFolder) const
-{
-    if (AFolder.isEmpty())
-        return false;
-    const QString folder = IncludeTrailingPathDelimiter(AFolder);
-    return std::any_of(
-        FHangingListFolders.begin(), FHangingListFolders.end(),
-        [&](const QString &AHanging) { return IncludeTrailingPathDelimiter(AHanging) == folder; });
+    auto atOnce = std::make_shared<TAtOnce>();
+    FListLooks->Look<int>(
+        folder, [folder](TLookAt &) { return FolderListError(folder); },
+        [this, atOnce](int &AErrno) {
+            if (atOnce->Looking) {
+                atOnce->Answered = true;
+                atOnce->Errno = AErrno;
+            }
+            RaiseLogged("TJOVDLQueryFile.ListedFolderAnswered",
+                        [&] { ListedFolderAnswered(AErrno); });
+        },
+        [this](const TLookFailure &AFailure) {
+            ListedFolderNotAnswering(AFailure.NoThread() ? FolderNoThreadText(FListedFolder)
+                                                         : FolderNotAnsweringText(FListedFolder));
+        },
+        options);
+    atOnce->Looking = false;
+    if (atOnce->Answered && (atOnce->Errno == ENOENT || atOnce->Errno == ENOTDIR))
+        ATold = kQueryParamsFolderMissing;
 }
 
 void TJOVDLQueryFile::ListedFolderAnswered(int AErrno)
@@ -374,78 +360,25 @@ void TJOVDLQueryFile::ListedFolderAnswered(int AErrno)
 void TJOVDLQueryFile::HandToListThread()
 {
     FListThread->SetPfad(FListedFolder);
-    FListHanded = FListGeneration;
-    WatchListThread(ListWatchBoundMs() / 4);
 }
 
-int TJOVDLQueryFile::ListWatchBoundMs() const
+void TJOVDLQueryFile::ListedFolderSilent(const QString &AText)
 {
-    return FListWatchBoundMs > 0 ? FListWatchBoundMs : kListAnswerBoundMs;
-}
-
-void TJOVDLQueryFile::WatchListThread(int AMs)
-{
-    // A thread that the test steps is never judged; one check is due at a time.
-    if (FSuspended || FListWatched)
-        return;
-    FListWatched = true;
-    QTimer::singleShot(std::max(1, AMs), FListTimers.get(), [this] {
-        FListWatched = false;
-        RaiseLogged("TJOVDLQueryFile.CheckListThread", [&] { CheckListThread(); });
-    });
-}
-
-void TJOVDLQueryFile::CheckListThread()
-{
-    // Watched while a folder handed to the thread waits for its list: the folder being listed,
-    // or one behind a thread that still reads the EXIF data of a folder before.
-    if (!FListPending || FListHanded != FListGeneration)
-        return;
-    const int bound = ListWatchBoundMs();
-    const qint64 inCall = FListThread->FileCallMs();
-    if (inCall < bound) {
-        // Checked again when the call under way would outlast the bound.
-        WatchListThread(inCall > 0 ? int(bound - inCall) + 1 : bound / 4);
-        return;
-    }
-    ListThreadHangs();
-}
-
-void TJOVDLQueryFile::ListThreadHangs()
-{
-    const QString folder = FListThread->WorkingFolder();
-    GlobalTrace()->DebugWriteMessage(
-        QString::fromLatin1(kModul), QStringLiteral("TJOVDLQueryFile.CheckListThread"),
-        QStringLiteral("Listenthread antwortet nicht"), FileNameShown(folder), QStringLiteral("-"));
-    // What the thread would still make or hand over goes nowhere; it ends when its mount answers.
-    FListThread->SetFilter(nullptr);
-    FListThread->Abort();
-    FHangingListings.emplace_back(folder, FListThread.get());
-    LeaveToProcess(std::move(FListThread));
-    FListThread = NewListThread();
-    if (folder == IncludeTrailingPathDelimiter(FListedFolder))
-        ListedFolderNotAnswering();
-    else
-        HandToListThread(); // the folder asked for waited behind the one that hangs
-}
-
-bool TJOVDLQueryFile::ListingHangs(const QString &AFolder)
-{
-    // A thread left behind that has ended lets its folder be listed again.
-    std::erase_if(FHangingListings,
-                  [](const auto &AListing) { return AListing.second->Finished(); });
-    const QString folder = IncludeTrailingPathDelimiter(AFolder);
-    return std::any_of(FHangingListings.begin(), FHangingListings.end(),
-                       [&](const auto &AListing) { return AListing.first == folder; });
-}
-
-void TJOVDLQueryFile::ListedFolderNotAnswering()
-{
-    FListedFolderError = FolderNotAnsweringText(FListedFolder);
+    FListedFolderError = AText;
     if (OnListedFolderFailed)
-        RaiseLogged("TJOVDLQueryFile.ListedFolderNotAnswering",
-                    [&] { OnListedFolderFailed(this); });
+        RaiseLogged("TJOVDLQueryFile.ListedFolderSilent", [&] { OnListedFolderFailed(this); });
+}
+
+void TJOVDLQueryFile::ListedFolderNotAnswering(const QString &AText)
+{
+    ListedFolderSilent(AText);
     DoThreadImageList(this, false);
+}
+
+void TJOVDLQueryFile::SetListWatchBoundMs(int AMs)
+{
+    FListWatchBoundMs = AMs > 0 ? AMs : kListAnswerBoundMs;
+    FListThread->SetCallBoundMs(FListWatchBoundMs);
 }
 
 void TJOVDLQueryFile::SetListLooksStepped()
@@ -666,6 +599,12 @@ QString TJOVDLQueryFile::FolderFailureText(const QString &AFolder, int AErrno)
                ? QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(folder)
                : QStringLiteral("Der Ordner „%1“ kann nicht gelesen werden: %2")
                      .arg(folder, FileErrorText(AErrno));
+}
+
+QString TJOVDLQueryFile::FolderNoThreadText(const QString &AFolder)
+{
+    return QStringLiteral("Der Ordner „%1“ wurde nicht gelesen: %2")
+        .arg(FileNameShown(ExcludeTrailingPathDelimiter(AFolder)), TLookFailure::NoThreadText());
 }
 
 QString TJOVDLQueryFile::FolderNotAnsweringText(const QString &AFolder)

@@ -4,13 +4,13 @@
 // preview or full-size image, makes thumbnails, fills the folder tree and keeps the cut/copy list.
 // It owns three loader threads (image, list, thumbnail) and the tree loader.
 //
-// A list request first looks at its folder on a look of its own (claFileLook.h): a folder on a
-// mount that does not answer holds that look only, never the window, nor the list thread (which
-// then stays free for the next folder). The list thread gets the folder once it has answered and
-// is still the one asked for last. A list thread that hangs part way through (a call on the file
-// system that has not come back within the looks' bound: the mount stopped after the folder
-// answered) is told as that folder not answering, left to the process, and a fresh list thread
-// takes its place; that folder is told at once while its listing hangs.
+// A list request first looks at its folder in a watched look (claFileLook.h): a folder on a mount
+// that does not answer holds that look only, never the window, nor the list thread (which then
+// stays free for the next folder). The list thread gets the folder once it has answered and is
+// still the one asked for last. The three loader threads make every call on the file system as a
+// watched call: one that does not come back within the bound (the mount stopped after the folder
+// answered) is told as its folder or photo not answering, its thread is left to the process, and
+// the loader goes on with the next request; while it hangs, its folder is told at once.
 //
 // Thread contract: every operation, handler and event runs on the main thread; the threads reach
 // the query only through their events inside the synchronised call. The destructor stops every
@@ -75,12 +75,10 @@ public:
     // its look hangs, a new request for it is told so at once. The answer of a folder that a newer
     // request overtook is dropped. 1004 when the folder's look told at once that it is gone.
     //
-    // While the folder is read the list thread is watched: a call of it on the file system that
-    // has not come back within the bound (the listing, or the EXIF data of a folder before, hangs)
-    // ends that thread's part. The thread is left to the process with whatever it would still hand
-    // over; a fresh one lists the folder asked for, unless that is the folder that hangs: then the
-    // user is told once that it does not answer, and a new request for it is told so at once until
-    // the thread left behind has ended.
+    // While the folder is read, each call of the list thread on the file system is watched: one
+    // that has not come back within the bound (the listing hangs) ends the listing. The user is
+    // told once that the folder does not answer, the list holds what was listed so far, and a new
+    // request for it is told so at once until that call has come back.
     //
     // True from a list request that was taken until the folder has been read and its list handed
     // over (the pictures' EXIF data may still follow); not while its look has outlasted the bound.
@@ -101,10 +99,8 @@ public:
     static QString FolderFailureText(const QString &AFolder, int AErrno);
     // What the user is told about a folder whose look did not answer within the bound.
     static QString FolderNotAnsweringText(const QString &AFolder);
-    // The look of a list request at that folder outlasted the bound and has not come back: the
-    // folder hangs, and a further look at it (the window's commands too) would hang beside it.
-    // Names with and without the closing "/" are the same folder.
-    bool ListLookHanging(const QString &AFolder) const;
+    // What the user is told about a folder that was not read as no thread could be made.
+    static QString FolderNoThreadText(const QString &AFolder);
     // The looks of list requests wait until RunListLooks runs them (tests step them); a suspended
     // query runs each at once on the calling thread.
     void SetListLooksStepped();
@@ -119,7 +115,7 @@ public:
     // The bound a single call of the list thread on the file system may last (tests shorten it);
     // 0 or less keeps kListAnswerBoundMs. Apart from the look's bound, so that a test that
     // shortens the look never takes a slow moment of a loaded machine for a listing that hangs.
-    void SetListWatchBoundMs(int AMs) { FListWatchBoundMs = AMs; }
+    void SetListWatchBoundMs(int AMs);
     // Asks for a level of the folder tree: it is read off the main thread and filed when it
     // comes (cJOVDLTreeLoadFile.h).
     int DoImageTreeQuery(TJOVDLQueryParams *AFilter) override;
@@ -149,7 +145,6 @@ public:
     bool CopyPasteFind(const QString &aFile, TJOVDLCopyPasteTyp aTyp) const;
 
     TJOVDLImageLoadThreadFile *ImageThread() const { return FImageThread.get(); }
-    // The list thread at work now: a fresh one takes the place of one that hangs.
     TJOVDLImageListLoadThreadFile *ListThread() const { return FListThread.get(); }
     TJOVDLDataCacheThreadFile *ThumbnailThread() const { return FThumbnailThread.get(); }
     TJOVDLTreeLoadFile *TreeLoader() const { return FTreeLoader.get(); }
@@ -168,27 +163,20 @@ private:
                       TJOVDLCopyPasteTyp ATyp);
     // The folder the list names cannot be listed (AErrno says why): its reason is kept and told.
     void ListedFolderFailed(int AErrno);
-    // Looks at the folder of list request AGeneration; ATold: 1004 when it told at once that the
+    // Looks at the folder of the newest list request; ATold: 1004 when it told at once that the
     // folder is gone.
-    void LookAtListedFolder(int AGeneration, int &ATold);
+    void LookAtListedFolder(int &ATold);
     // The answer of that look: the folder is listed, or shown as not listable with the reason.
     void ListedFolderAnswered(int AErrno);
-    // The folder the list names did not answer within the bound: told, and its list ends empty.
-    void ListedFolderNotAnswering();
+    // The folder the list names did not answer within the bound (or could not be looked at): told
+    // with AText, and its list ends (ListedFolderSilent tells only).
+    void ListedFolderNotAnswering(const QString &AText);
+    void ListedFolderSilent(const QString &AText);
     // A new list thread, bound to the query, connected when the query is, started unless the
     // query was made suspended.
     std::unique_ptr<TJOVDLImageListLoadThreadFile> NewListThread();
-    // The folder that answered goes to the list thread, which is watched while it lists.
+    // The folder that answered goes to the list thread.
     void HandToListThread();
-    // The bound a call of the list thread may last.
-    int ListWatchBoundMs() const;
-    // Checks the list thread again after AMs.
-    void WatchListThread(int AMs);
-    // Whether the list thread hangs in a call; one that does is left to the process and replaced.
-    void CheckListThread();
-    void ListThreadHangs();
-    // A list thread left behind still hangs in the listing of that folder.
-    bool ListingHangs(const QString &AFolder);
     // Tells the three loader threads to stop and waits for them within kLoaderStopBoundMs in all;
     // one still running then is left to the process.
     void StopLoaderThreads();
@@ -223,12 +211,6 @@ private:
     int FListGeneration = 0; // list requests taken so far
     int FListAnswerBoundMs = kListAnswerBoundMs;
     int FListWatchBoundMs = kListAnswerBoundMs;
-    QStringList FHangingListFolders; // folders whose look outlasted the bound and has not come
-    int FListHanded = 0;             // the list request last given to the list thread
-    bool FListWatched = false;       // a check of the list thread is due
     bool FSuspended = false;
-    // List threads left to the process (not owned) with the folder each hangs on.
-    std::vector<std::pair<QString, TJOVDLImageListLoadThreadFile *>> FHangingListings;
-    std::unique_ptr<QObject> FListTimers; // the context of the looks' bounds
     std::unique_ptr<TFileLooks> FListLooks;
 };

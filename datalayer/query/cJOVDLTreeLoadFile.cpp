@@ -6,6 +6,7 @@
 #include "claFileLook.h"
 #include "claTrace.h"
 #include "uFiles.h"
+#include "uThreadLimit.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -156,6 +157,28 @@ void TJOVDLTreeLoadFile::SetLooksStepped()
 // The looks still on their way are dropped with FLookThreads; nobody waits for one that hangs.
 TJOVDLTreeLoadFile::~TJOVDLTreeLoadFile() = default;
 
+void TJOVDLTreeLoadFile::SetMountSources(const TJOVDLMountSources &ASources)
+{
+    FSources = ASources;
+    // Their answers, when they come, find no look to file into; the nodes that wait for them are
+    // asked for anew.
+    std::vector<TJOVDLDataTreeItem *> waiting;
+    for (auto it = FLooks.begin(); it != FLooks.end();) {
+        if (it->first.startsWith(QLatin1Char('#'))) {
+            for (TJOVDLDataTreeItem *node : it->second.Targets) {
+                std::erase(FNotAnswering, node);
+                waiting.push_back(node);
+            }
+            it = FLooks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (TJOVDLDataTreeItem *node : waiting)
+        RequestLevel(node);
+    RunWaiters();
+}
+
 QString TJOVDLTreeLoadFile::OwnFilesFolder()
 {
     const QString home = GetUserHomeFolder();
@@ -301,16 +324,22 @@ void TJOVDLTreeLoadFile::RequestLevel(TJOVDLDataTreeItem *ANode)
                              ? static_cast<const TJOVDLDataTreeItemFile *>(ANode)->ItemPath()
                              : QString();
     const TJOVDLMountSources sources = FSources;
-    FLookThreads->Start<TJOVDLTreeLevel>(
-        [kind, path, sources] { return ReadLevel(kind, path, sources); },
-        [this, key, generation](TJOVDLTreeLevel &ALevel) {
-            LookAnswered(key, generation, ALevel);
-        });
-    if (FAnswerBoundMs <= 0)
-        LookOverdue(key, generation);
-    else
-        QTimer::singleShot(FAnswerBoundMs, FTimers.get(),
-                           [this, key, generation] { LookOverdue(key, generation); });
+    // The tree goes on without a level that has not come within its own bound; other looks at
+    // the folder count it as hanging from the service's bound on. A level that comes late is
+    // filed.
+    TLookOptions options;
+    options.QuickWaitMs = 0;
+    options.ToldAfterMs = std::max(0, FAnswerBoundMs);
+    options.LateAnswer = true;
+    FLookThreads->Look<TJOVDLTreeLevel>(
+        key, [kind, path, sources](TLookAt &) { return ReadLevel(kind, path, sources); },
+        [this, key, generation](TJOVDLTreeLevel &ALevel) { LookAnswered(key, generation, ALevel); },
+        [this, key, generation](const TLookFailure &AFailure) {
+            if (AFailure.NoThread())
+                TellThreadLimit();
+            LookOverdue(key, generation);
+        },
+        options);
 }
 
 void TJOVDLTreeLoadFile::LookAnswered(const QString &AKey, int AGeneration, TJOVDLTreeLevel &ALevel)

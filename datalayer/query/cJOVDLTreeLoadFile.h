@@ -8,8 +8,8 @@
 // "name [label]"); the network = the mounted network file systems. The system's own mounts
 // (/proc, /sys, /dev, /run except /run/media) and the kernel's pseudo file systems are left out.
 //
-// Every level is read off the main thread, each on a look of its own (claFileLook.h): a mount that
-// does not answer holds only the levels that lie on it. A level is filed into its node when its
+// Every level is read off the main thread, each a watched look (claFileLook.h): a mount that does
+// not answer holds only the levels that lie on it. A level is filed into its node when its
 // answer comes, unless the node has gone or was asked for again meanwhile (then only the newest
 // answer counts). A level that has not come within the answer bound no longer counts as on its
 // way (the tree goes on without it, its node is marked as not answering) and is filed when it
@@ -120,7 +120,9 @@ public:
     }
     void DisConnectDB() { FConnection.DisConnectDB(); }
 
-    void SetMountSources(const TJOVDLMountSources &ASources) { FSources = ASources; }
+    // The levels of the two virtual top nodes still on their way were read from the sources
+    // before: a node asked for from now on waits for none of them.
+    void SetMountSources(const TJOVDLMountSources &ASources);
     // The user's own folder (home) with trailing "/"; empty when unknown.
     static QString OwnFilesFolder();
     // The volumes of a mount table in its order, the system's own mounts left out.

@@ -212,6 +212,35 @@ void TJOVImage::CreateImageLayer()
         if (FInfoScreen)
             FInfoScreen->DoOnMouseLeave();
     };
+    FErrorNote = new TLabel(FImage32);
+    FErrorNote->SetAutoSize(false);
+    FErrorNote->SetWordWrap(true);
+    FErrorNote->SetAlignment(taCenter);
+    FErrorNote->SetLayout(taVerticalCenter);
+    FErrorNote->SetTransparent(true);
+    FErrorNote->SetShowAccelChar(false);
+    FErrorNote->SetVisible(false);
+}
+
+void TJOVImage::ShowErrorNote()
+{
+    if (!FErrorNote)
+        return;
+    TJOVDLData *data = FQuery ? FQuery->Data() : nullptr;
+    const bool noPicture = !FDataBitmap || FDataBitmap->Empty();
+    const QString text = data && data->ImageState() == dlImageStateError && noPicture
+                             ? data->ErrorText()
+                             : QString();
+    if (text.isEmpty()) {
+        FErrorNote->SetVisible(false);
+        return;
+    }
+    // A margin on each side, so that the words never touch the frame.
+    constexpr int kMargin = 16;
+    FErrorNote->SetBounds(kMargin, kMargin, std::max(1, FImage32->Width() - 2 * kMargin),
+                          std::max(1, FImage32->Height() - 2 * kMargin));
+    FErrorNote->SetCaption(text);
+    FErrorNote->SetVisible(true);
 }
 
 TJOVImage::~TJOVImage()
@@ -393,6 +422,7 @@ void TJOVImage::Resize()
         LayoutTitle();
         LayoutScrollbarsAndSurface();
         ResizeOverlays();
+        ShowErrorNote();
         if (FShowBitmap.Width() != FImage32->Width() || FShowBitmap.Height() != FImage32->Height())
             FShowBitmap.SetSize(std::max(1, FImage32->Width()), std::max(1, FImage32->Height()));
         if (FImageMode == imFreeScale)
@@ -466,6 +496,7 @@ void TJOVImage::ClearImage()
     TraceGuard(kModul, Fn("ClearImage"), [&] {
         FBitmap.Delete();
         FDataBitmap = nullptr;
+        ShowErrorNote();
         SetFitMode();
         BuildShowImage();
         PaintShowImage();
@@ -484,6 +515,7 @@ void TJOVImage::UpdateData()
             !data->BitmapPreview()->Empty() ? data->BitmapPreview() : data->BitmapOriginal();
         FInfoState->SetErrorText(data->ErrorText());
         FInfoState->SetState(data->ImageState());
+        ShowErrorNote();
         if (OnChangeHeader)
             OnChangeHeader(this);
         PaintStarImage();
@@ -504,6 +536,7 @@ void TJOVImage::RefreshData()
         FDataBitmap = data->GetBitmap(FZoomFaktor);
         FInfoState->SetErrorText(data->ErrorText());
         FInfoState->SetState(data->ImageState());
+        ShowErrorNote();
         if (OnChangeHeader)
             OnChangeHeader(this);
         PaintStarImage();

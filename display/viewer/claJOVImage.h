@@ -168,6 +168,8 @@ public:
     TJOVScrollbar *VScrollbar() const { return FVScrollbar; }
     TJOVShapePanel *InfoPanel() const { return FInfoPanel; }
     TJOVImageState *InfoState() const { return FInfoState; }
+    // The words over an empty picture that say why the photo is not shown (hidden otherwise).
+    TLabel *ErrorNote() const { return FErrorNote; }
     TLabel *InfoLabel() const { return FInfoLabel; }
     TJOVImageOverlayConfig *InfoOverlayConfig() const { return FInfoOverlayConfig; }
     TImage32 *InfoImageRating() const { return FInfoImageRating; }
@@ -287,6 +289,8 @@ private:
     void OpenOverlay(int AKind);
     void CloseOverlay(int AKind);
     void ResizeOverlays();
+    // The error note shows the reason of a photo in the error state without a picture, else none.
+    void ShowErrorNote();
     static int OverlayKind(const QString &AIdent);
     void OverlayAppMouseMove(TPoint AScreen);
 
@@ -318,6 +322,9 @@ private:
     bool FBuildInOnePiece = false;
     TBitmap32 FBitmap;
     TImage32 *FImage32 = nullptr; // child control
+    // Child control of the surface: why the photo asked for is not shown (its error state's
+    // reason, a file that does not answer), in words over the empty picture.
+    TLabel *FErrorNote = nullptr;
     std::unique_ptr<TJOVImageRatingStarImage> FStarImage;
     TfrmJOVPopupEditTitel *FPopupEditTitel = nullptr;   // Qt child
     TfrmJOVPopupEditRating *FPopupEditRating = nullptr; // Qt child

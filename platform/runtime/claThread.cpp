@@ -1,7 +1,5 @@
 #include "claThread.h"
 
-#include "claFileLook.h"
-
 #include "uThreadLimit.h"
 
 #include <QCoreApplication>
@@ -316,20 +314,54 @@ bool TThread::WaitFor(int ATimeoutMs)
     return true;
 }
 
+namespace {
+// The threads left to the process, each with the question whether it has ended. Never freed: a
+// left thread may end after the static destructors ran. Kept where the leak checker sees them.
+struct TLeftThreads
+{
+    std::mutex Lock;
+    std::vector<std::unique_ptr<TThread>> Threads;
+    std::vector<std::function<bool()>> Others;
+};
+
+TLeftThreads &LeftThreads()
+{
+    static auto *const left = new TLeftThreads;
+    return *left;
+}
+} // namespace
+
 void LeaveToProcess(std::unique_ptr<TThread> AThread)
 {
     if (!AThread)
         return;
     AThread->Terminate();
-    // Nobody joins it: it ends on its own.
+    // Nobody joins it: it ends on its own (the mount answers) or with the process.
     if (AThread->FThread.joinable())
         AThread->FThread.detach();
-    // Kept where the leak checker sees it: the thread may still end (the mount answers) before the
-    // process does.
-    static std::mutex lock;
-    static auto *const left = new std::vector<TThread *>;
-    std::lock_guard<std::mutex> guard(lock);
-    left->push_back(AThread.release());
+    TLeftThreads &left = LeftThreads();
+    std::lock_guard<std::mutex> guard(left.Lock);
+    left.Threads.push_back(std::move(AThread));
+}
+
+void NoteLeftThread(std::function<bool()> AEnded)
+{
+    if (!AEnded)
+        return;
+    TLeftThreads &left = LeftThreads();
+    std::lock_guard<std::mutex> guard(left.Lock);
+    left.Others.push_back(std::move(AEnded));
+}
+
+int LeftThreadsRunning()
+{
+    TLeftThreads &left = LeftThreads();
+    std::lock_guard<std::mutex> guard(left.Lock);
+    int running = 0;
+    for (const auto &thread : left.Threads)
+        running += thread->Finished() ? 0 : 1;
+    std::erase_if(left.Others, [](const std::function<bool()> &AEnded) { return AEnded(); });
+    return running + int(left.Others.size());
 }
 
 void TThread::Wake()

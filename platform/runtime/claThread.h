@@ -102,9 +102,22 @@ private:
 // itself.
 void LeaveToProcess(std::unique_ptr<TThread> AThread);
 
+// Threads left to the process (LeaveToProcess) that have not ended yet, and those a caller left
+// by NoteLeftThread. Whatever such a thread may still reach (the logger) is kept while it runs.
+int LeftThreadsRunning();
+// A thread that is not a TThread, left to the process by its owner: AEnded tells (any thread)
+// whether it has ended; it is asked until it has.
+void NoteLeftThread(std::function<bool()> AEnded);
+
 // Runs the call on the main thread (inline when already there) and waits for it; for code that is
 // not itself a TThread. Never dropped.
 void SynchronizeCall(std::function<void()> call);
+
+// Appends the call for the main thread and returns at once (inline when already there); for code
+// that is not itself a TThread and must never wait for the main thread. Never dropped: the call
+// itself checks whether whoever it is meant for is still there. An exception it throws is
+// swallowed.
+void QueueCall(std::function<void()> call);
 
 // The main thread is the thread that started the process, unless fixed otherwise before any thread
 // starts (SetMainThread).

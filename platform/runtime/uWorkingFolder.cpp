@@ -66,12 +66,12 @@ TOpenFolder OpenAnswering(const QByteArray &AFolder)
 void LeaveStartFolder()
 {
     NotedStartFolder() = GetCurrentFolder();
-    const QByteArray home = Native(QDir::homePath());
+    const QString home = QDir::homePath();
     bool moved = false;
     TFileLooks looks;
-    looks.Start<TOpenFolder>([home] { return OpenAnswering(home); },
-                             [&moved](TOpenFolder &AHome) { moved = AHome.Enter(); },
-                             TFileLooks::kQuickAnswerMs);
+    looks.Look<TOpenFolder>(
+        home, [native = Native(home)](TLookAt &) { return OpenAnswering(native); },
+        [&moved](TOpenFolder &AHome) { moved = AHome.Enter(); }, {});
     // The system's own root answers whatever a share does. A late answer of the home finds
     // nobody (the looks are gone by then).
     if (!moved && ::chdir("/") != 0)

@@ -28,7 +28,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -221,35 +220,50 @@ QString ExistingFolderOf(const QString &APath)
 // nothing else runs before the dialog shows.
 constexpr int kAtOnceMs = 100;
 
-// Runs ALook on a thread and waits for its answer at most AWaitMs; after the first moment the
-// windows paint meanwhile, and no key or click reaches them (they come after the wait). Nothing
-// when the answer did not come in time: it is dropped when it comes later.
-std::optional<QString> QuickLook(std::function<QString()> ALook, int AWaitMs)
+// What a look at the folders a dialog may start in brought.
+struct TQuickAnswer
 {
-    std::optional<QString> answer;
+    std::optional<QString> Folder; // the answer, when it came in time
+    QString Silent;                // the place the look waits at, when it did not
+    bool NoThread = false;         // no thread could be made for the look
+};
+
+// Runs ALook (about APlace first) on a thread and waits for its answer at most AWaitMs; after the
+// first moment the windows paint meanwhile, and no key or click reaches them (they come after the
+// wait). Without the answer in time it is dropped when it comes later.
+TQuickAnswer QuickLook(const QString &APlace, std::function<QString(TLookAt &)> ALook, int AWaitMs)
+{
+    TQuickAnswer result;
+    bool over = false;
     QEventLoop wait;
     TFileLooks looks;
-    looks.Start<QString>(
-        std::move(ALook),
-        [&answer, &wait](QString &AAnswer) {
-            answer = AAnswer;
+    TLookOptions options;
+    options.QuickWaitMs = std::min(kAtOnceMs, AWaitMs);
+    options.ToldAfterMs = AWaitMs;
+    looks.Look<QString>(
+        APlace, std::move(ALook),
+        [&](QString &AAnswer) {
+            result.Folder = AAnswer;
+            over = true;
             wait.quit();
         },
-        std::min(kAtOnceMs, AWaitMs));
-    if (!answer && AWaitMs > kAtOnceMs) {
-        QTimer bound;
-        bound.setSingleShot(true);
-        QObject::connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
-        bound.start(AWaitMs - kAtOnceMs);
+        [&](const TLookFailure &AFailure) {
+            result.Silent = AFailure.Place;
+            result.NoThread = AFailure.NoThread();
+            over = true;
+            wait.quit();
+        },
+        options);
+    if (!over)
         wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    return answer;
+    return result;
 }
 
 struct TStartFolder
 {
-    QString Folder; // where the dialog starts: a folder that answered, or "/"
-    QString Silent; // the folder meant first, when it did not answer in time
+    QString Folder;        // where the dialog starts: a folder that answered, or "/"
+    QString Silent;        // the folder meant first, when it did not answer in time
+    bool NoThread = false; // it was not looked at: the system made no further thread
 };
 
 // The folder a dialog starts in: the one the caller asked for (AWanted: a folder, or a file in
@@ -271,37 +285,38 @@ TStartFolder StartFolder(const QString &AWanted, bool AWantedIsFile = false)
     if (!started.isEmpty() && started != home)
         chain << started;
     chain << home;
-    // How far along the chain the look has come: the folder it waits on, when it does not come
-    // back.
-    auto reached = std::make_shared<std::atomic<int>>(0);
-    const std::optional<QString> found = QuickLook(
-        [chain, reached] {
-            for (int i = 0; i < chain.size(); ++i) {
-                reached->store(i);
-                QString folder = ExistingFolderOf(chain.at(i));
+    const TQuickAnswer found = QuickLook(
+        chain.constFirst(),
+        [chain](TLookAt &AAt) {
+            for (const QString &place : chain) {
+                if (!AAt.Enter(place))
+                    return QString(); // it hangs: the failure names it
+                QString folder = ExistingFolderOf(place);
                 if (!folder.isEmpty())
                     return folder;
             }
             return QStringLiteral("/");
         },
         TFileLooks::kQuickAnswerMs);
-    if (found)
-        return {*found, QString()};
-    const int silentAt = reached->load();
+    if (found.Folder)
+        return {*found.Folder, QString()};
+    const QString at = found.Silent.isEmpty() ? chain.constFirst() : found.Silent;
+    const bool wanted = QDir::cleanPath(at) == QDir::cleanPath(chain.constFirst());
     // The folder a file is meant to be in is named, not the file.
-    const QString silent = silentAt == 0 && !AWanted.isEmpty() && AWantedIsFile
-                               ? QFileInfo(AWanted).path()
-                               : chain.at(silentAt);
-    // The home itself kept silent: a second look at it would wait beside the first.
-    if (chain.at(silentAt) == home)
-        return {QStringLiteral("/"), silent};
-    const std::optional<QString> atHome = QuickLook(
-        [home] {
+    const QString silent =
+        wanted && !AWanted.isEmpty() && AWantedIsFile ? QFileInfo(AWanted).path() : at;
+    // The home itself kept silent (or nothing could be looked at): a second look would wait
+    // beside the first.
+    if (found.NoThread || QDir::cleanPath(at) == QDir::cleanPath(home))
+        return {QStringLiteral("/"), silent, found.NoThread};
+    const TQuickAnswer atHome = QuickLook(
+        home,
+        [home](TLookAt &) {
             const QString folder = ExistingFolderOf(home);
             return folder.isEmpty() ? QStringLiteral("/") : folder;
         },
         TFileLooks::kQuickAnswerMs);
-    return {atHome.value_or(QStringLiteral("/")), silent};
+    return {atHome.Folder.value_or(QStringLiteral("/")), silent, atHome.NoThread};
 }
 
 // Hands the dialog (built in AStart's folder) the name the caller gave (ANameOf: a file, or a name
@@ -316,9 +331,13 @@ void ApplyStart(QFileDialog &ADialog, const TStartFolder &AStart, const QString 
     auto *grid = qobject_cast<QGridLayout *>(ADialog.layout());
     if (AStart.Silent.isEmpty() || !grid)
         return;
+    const QString shown = QDir::toNativeSeparators(AStart.Folder);
     auto *note = new QLabel(
-        QStringLiteral("Der Ordner „%1“ antwortet nicht; gezeigt wird „%2“.")
-            .arg(QDir::toNativeSeparators(AStart.Silent), QDir::toNativeSeparators(AStart.Folder)),
+        AStart.NoThread
+            ? QStringLiteral("Der Ordner „%1“ wurde nicht angesehen: %2 Gezeigt wird „%3“.")
+                  .arg(QDir::toNativeSeparators(AStart.Silent), TLookFailure::NoThreadText(), shown)
+            : QStringLiteral("Der Ordner „%1“ antwortet nicht; gezeigt wird „%2“.")
+                  .arg(QDir::toNativeSeparators(AStart.Silent), shown),
         &ADialog);
     note->setObjectName(QStringLiteral("startFolderNote"));
     note->setTextFormat(Qt::PlainText);

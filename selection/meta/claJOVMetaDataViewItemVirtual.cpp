@@ -676,13 +676,17 @@ void TJOVMetaDataViewItemLightness::ShowError(int AIndex)
                            JOVText(FLanguage, kTextErrorIntro), JOVText(FLanguage, kTextOK));
 }
 
-void TJOVMetaDataViewItemLightness::TellNotAnswering(const QString &AFileName)
+void TJOVMetaDataViewItemLightness::TellNotAnswering(const QString &AFileName,
+                                                     const TLookFailure &AFailure)
 {
-    GlobalTrace()->OnError(QStringLiteral("Die Datei „%1“ antwortet nicht: Das Laufwerk oder die "
-                                          "Freigabe, auf der sie liegt, reagiert nicht. Bitte "
-                                          "später noch einmal versuchen.")
-                               .arg(FileNameShown(AFileName)),
-                           JOVText(FLanguage, kTextErrorCaption),
+    const QString text =
+        AFailure.NoThread()
+            ? QStringLiteral("Die Datei „%1“ wurde nicht gelesen: %2")
+                  .arg(FileNameShown(AFileName), TLookFailure::NoThreadText())
+            : QStringLiteral("Die Datei „%1“ antwortet nicht: Das Laufwerk oder die Freigabe, auf "
+                             "der sie liegt, reagiert nicht. Bitte später noch einmal versuchen.")
+                  .arg(FileNameShown(AFileName));
+    GlobalTrace()->OnError(text, JOVText(FLanguage, kTextErrorCaption),
                            JOVText(FLanguage, kTextErrorIntro), JOVText(FLanguage, kTextOK));
 }
 
@@ -749,25 +753,14 @@ void TJOVMetaDataViewItemLightness::LightnessFromFile(const QString &AFileName)
         return;
     }
     // A newer pick drops the answer of any pick still on its way.
-    const int pick = ++FPick;
-    SetBusy(false);
-    // A second look at a file whose look hangs would hang beside it.
-    if (FHanging.contains(AFileName)) {
-        TellNotAnswering(AFileName);
-        return;
-    }
     SetBusy(true);
-    // Answered: the look came back. Settled: the answer or the bound came first for this pick;
-    // the other then does nothing.
-    struct TState
-    {
-        bool Answered = false;
-        bool Settled = false;
-    };
-    auto state = std::make_shared<TState>();
     THourGlass hourglass;
-    FLooks->Start<TMeasured>(
-        [AFileName] {
+    TLookOptions options;
+    options.BoundMs = FAnswerBoundMs;
+    options.Slot = 0;
+    FLooks->Look<TMeasured>(
+        AFileName,
+        [AFileName](TLookAt &) {
             TMeasured answer;
             try {
                 LoadMeasurePicture(AFileName, answer.Picture);
@@ -777,25 +770,20 @@ void TJOVMetaDataViewItemLightness::LightnessFromFile(const QString &AFileName)
             }
             return answer;
         },
-        [this, AFileName, pick, state](TMeasured &AAnswer) {
-            state->Answered = true;
-            FHanging.removeAll(AFileName);
-            if (std::exchange(state->Settled, true) || pick != FPick)
-                return;
+        [this](TMeasured &AAnswer) {
             SetBusy(false);
             Measured(AAnswer);
         },
-        TFileLooks::kQuickAnswerMs);
-    if (state->Settled)
-        return;
-    QTimer::singleShot(std::max(0, FAnswerBoundMs), this, [this, AFileName, pick, state] {
-        if (!state->Answered && !FHanging.contains(AFileName))
-            FHanging << AFileName;
-        if (std::exchange(state->Settled, true) || pick != FPick)
-            return;
-        SetBusy(false);
-        TellNotAnswering(AFileName);
-    });
+        [this, AFileName](const TLookFailure &AFailure) {
+            SetBusy(false);
+            TellNotAnswering(AFileName, AFailure);
+        },
+        options);
+}
+
+bool TJOVMetaDataViewItemLightness::Hanging(const QString &AFileName)
+{
+    return TFileLooks::Hanging(AFileName);
 }
 
 void TJOVMetaDataViewItemLightness::Measured(TMeasured &AAnswer)

@@ -37,6 +37,7 @@ class TCheckBox;
 class TComboBox;
 class TEdit;
 class TFileLooks;
+struct TLookFailure;
 class TBitmap32;
 class TButton;
 class TJOVDateTimePicker;
@@ -265,14 +266,15 @@ private:
 
 // ---- 9 lightness
 
-// The picked file is read and decoded on a thread of its own (a TFileLooks look), so that a file
-// on a mount that does not answer (a share whose server went away, a stopped FUSE program), or a
-// huge one, never holds the window. A file that answers within a moment is measured at once, as if
-// read here; otherwise the button stays disabled until the answer comes, which then sets the
-// values, or until the bound has passed, when the user is told once that the file does not answer
-// and the values stay. Only the latest pick counts; an answer that comes after the item has gone,
-// or after its bound, is dropped. The lightness itself is measured on the main thread, with the
-// image functions the item was given.
+// The picked file is read and decoded in a watched look (claFileLook.h), so that a file on a mount
+// that does not answer (a share whose server went away, a stopped FUSE program), or a huge one,
+// never holds the window. A file that answers within a moment is measured at once, as if read
+// here; otherwise the button stays disabled until the answer comes, which then sets the values, or
+// until the bound has passed, when the user is told once that the file does not answer and the
+// values stay; while that look hangs, a further pick of the file is told so at once. Only the
+// latest pick counts; an answer that comes after the item has gone, or after its bound, is
+// dropped. The lightness itself is measured on the main thread, with the image functions the item
+// was given.
 class TJOVMetaDataViewItemLightness : public TJOVMetaDataViewItemVirtual
 {
 public:
@@ -305,12 +307,12 @@ public:
     TFileLooks &Looks() { return *FLooks; }
     void SetAnswerBoundMs(int AMs) { FAnswerBoundMs = AMs; }
     // Whether the look at AFileName outlasted its bound and has not come back.
-    bool Hanging(const QString &AFileName) const { return FHanging.contains(AFileName); }
+    static bool Hanging(const QString &AFileName);
 
 private:
     struct TMeasured;
     void ShowError(int AIndex);
-    void TellNotAnswering(const QString &AFileName);
+    void TellNotAnswering(const QString &AFileName, const TLookFailure &AFailure);
     void SetBusy(bool AValue);
     // Main thread: the answer of the latest pick.
     void Measured(TMeasured &AAnswer);
@@ -321,9 +323,7 @@ private:
     TJOVSlideCombo *FTolerance = nullptr;
     TButton *FBtnFromImage = nullptr;
     int FAnswerBoundMs;
-    int FPick = 0; // the serial number of the latest pick
     bool FBusy = false;
-    QStringList FHanging; // files whose look outlasted its bound and has not come back
     // Last, so that it goes first: answers still on their way are dropped with it.
     std::unique_ptr<TFileLooks> FLooks;
 };

@@ -485,14 +485,14 @@ bool PhotoShows(const QRect &ACentre)
 class TStoppableMount
 {
 public:
+    // AOptions: further mount options (the kernel's caches of the mount, say).
     TStoppableMount(const THome &AHome, const QString &ASource, const QString &APoint,
-                    bool AUncached = false)
+                    const QString &AOptions = QString())
         : FHome(AHome), FPoint(APoint)
     {
-        const QString options = AUncached
-                                    ? QStringLiteral("allow_other,attr_timeout=0,entry_timeout=0")
-                                    : QStringLiteral("allow_other");
         QString out;
+        const QString options = QStringLiteral("allow_other") +
+                                (AOptions.isEmpty() ? QString() : QLatin1Char(',') + AOptions);
         FMounted = AsRoot(FHome,
                           QStringLiteral("bindfs -o %3 \"%1\" \"%2\" && "
                                          "pgrep -n -f \"^bindfs -o %3 %1 %2\\$\"")
@@ -706,6 +706,17 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
 
 namespace {
 
+// Pixels of the area dark enough for writing on the viewer's light background.
+int DarkPixels(const QImage &AShot, const QRect &AArea)
+{
+    const QImage screen = AShot.convertToFormat(QImage::Format_RGB32);
+    int dark = 0;
+    for (int y = AArea.top(); y <= AArea.bottom(); ++y)
+        for (int x = AArea.left(); x <= AArea.right(); ++x)
+            dark += qGray(screen.pixel(x, y)) < 96 ? 1 : 0;
+    return dark;
+}
+
 // The photo index dialog's folder field and its button "Speichern", from the top left of its
 // client area.
 const QPoint kIndexFolder(300, 39);
@@ -754,7 +765,8 @@ TEST_F(Programs, ProgramsStartedInAFolderThatStopsAnsweringOpenTheirDialogsAtOnc
     ASSERT_FALSE(FHome->MakeFolder(QStringLiteral("quelle/Pläne")).isEmpty());
     const QString point = FHome->MakeFolder(QStringLiteral("netz"));
     ASSERT_FALSE(point.isEmpty());
-    TStoppableMount share(*FHome, FHome->Path() + QStringLiteral("/quelle"), point, true);
+    TStoppableMount share(*FHome, FHome->Path() + QStringLiteral("/quelle"), point,
+                          QStringLiteral("attr_timeout=0,entry_timeout=0"));
     ASSERT_TRUE(share.Valid()) << share.Error().toStdString();
     const QString started = point + QStringLiteral("/Pläne");
 
@@ -821,7 +833,8 @@ TEST_F(Programs, JOVSystemsPhotoIndexTellsASilentFolderOnceAndReturnThenSaves)
     ASSERT_FALSE(point.isEmpty());
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
                               source + QStringLiteral("/fern.jpg")));
-    TStoppableMount share(*FHome, FHome->Path() + QStringLiteral("/quelle"), point, true);
+    TStoppableMount share(*FHome, FHome->Path() + QStringLiteral("/quelle"), point,
+                          QStringLiteral("attr_timeout=0,entry_timeout=0"));
     ASSERT_TRUE(share.Valid()) << share.Error().toStdString();
     const QString folder = point + QStringLiteral("/Fern");
 
@@ -916,4 +929,116 @@ TEST_F(Programs, JOVSystemsPhotoIndexRefusesAFolderTheUserCannotWriteInto)
     EXPECT_FALSE(QFile::exists(photos + QStringLiteral("/fotoindex.jpg")));
     CloseThroughBoxes(*program, window);
     ExpectEnded(*program, QStringLiteral("JOVSystem after the refused photo index"));
+}
+
+// A share whose program stops while the kernel still keeps what it answered about its files (an
+// attribute cache that outlives the stop, as sshfs's and NFS's do): the next photo's look answers
+// from that cache, and its read hangs. Only that photo waits: a photo handed over from a local
+// folder shows, and the local folder's thumbnails come, as on any day; once the bound has passed,
+// the viewer says in words why the share's photo does not show; after the share's program goes on,
+// the share's photos show again when they are asked for.
+TEST_F(Programs, APhotoWhoseReadHangsHoldsOnlyItself)
+{
+    if (const QString why = WhyNoFuseMount(*FHome); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString source = FHome->MakeFolder(QStringLiteral("Ablage"));
+    const QString point = FHome->MakeFolder(QStringLiteral("netz"));
+    ASSERT_FALSE(source.isEmpty());
+    ASSERT_FALSE(point.isEmpty());
+    // Other photos than the local folder's, so that each shows as itself.
+    const std::pair<const char *, const char *> files[] = {
+        {"camera/mei__Olympus_C2040Z.jpg", "p0.jpg"},
+        {"camera/mei__Minolta_DiMAGE_X.jpg", "p1.jpg"},
+        {"camera/mei__JVC_GR-DC2000.jpg", "p2.jpg"}};
+    for (const auto &[from, name] : files)
+        ASSERT_TRUE(FHome->CopyIn(TestData(QLatin1String(from)),
+                                  source + QLatin1Char('/') + QLatin1String(name)));
+    const QString photos = MakePhotoFolder();
+    ASSERT_FALSE(photos.isEmpty());
+    TStoppableMount share(*FHome, source, point,
+                          QStringLiteral("attr_timeout=60,entry_timeout=60"));
+    ASSERT_TRUE(share.Valid()) << share.Error().toStdString();
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 600,
+                                        {point + QStringLiteral("/p0.jpg")});
+    ASSERT_NE(window, 0u);
+    const QRect centre = CentreOf(window);
+    ASSERT_TRUE(PhotoShows(centre)) << "the share's first photo does not show";
+    // The film strip below the photo: its thumbnails show once the folder was listed with its
+    // files' data (the kernel keeps what it learned about each file).
+    const QRect strip(ClientGeometry(window).left() + 320, ClientGeometry(window).bottom() - 260,
+                      600, 200);
+    ASSERT_TRUE(
+        WaitFor([&] { return ColourCount(Screenshot(), strip) > 2 * kPhotoColours; }, 20000, 250))
+        << "the share's thumbnails do not show";
+    Screenshot(FName + QStringLiteral("_share"));
+
+    // The share's program stops; the next photo is asked for in the viewer (the right arrow).
+    ASSERT_TRUE(share.Stop());
+    ASSERT_TRUE(Click(centre.center()));
+    ASSERT_TRUE(Key(QStringLiteral("Right")));
+    // The window answers while the read hangs: a right-click on the photo opens its menu.
+    ASSERT_TRUE(Click(centre.center(), 3));
+    const quint64 menu = WaitForBox(*program, window, 10000);
+    Screenshot(FName + QStringLiteral("_menu_while_read_hangs"));
+    ASSERT_NE(menu, 0u) << "no menu while the photo's read hangs";
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([&] { return !program->Windows().contains(menu); }, 10000));
+
+    // Past the bound the viewer says why, in words over the empty picture.
+    QElapsedTimer told;
+    told.start();
+    const QRect viewer(centre.left(), centre.top(), centre.width(), centre.height() / 3);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QImage shot = Screenshot();
+            return ColourCount(shot, viewer) < kPhotoColours && DarkPixels(shot, viewer) > 200;
+        },
+        40000, 500))
+        << "the photo whose read hangs is not told in words";
+    std::cout << "[ measured ] the photo whose read hangs was told " << told.elapsed()
+              << " ms after the menu closed" << std::endl;
+    Screenshot(FName + QStringLiteral("_told"));
+
+    // A local photo handed over shows, and its folder's thumbnails come.
+    QElapsedTimer local;
+    local.start();
+    const QImage stripBefore = Screenshot().copy(strip);
+    auto second = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(second->Start({photos + QStringLiteral("/berg.jpg")}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    ASSERT_TRUE(
+        WaitFor([&] { return ColourCount(Screenshot(), viewer) > kPhotoColours; }, 20000, 250))
+        << "the local photo does not show while the share's read hangs";
+    std::cout << "[ measured ] the local photo showed " << local.elapsed()
+              << " ms after its hand-over" << std::endl;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QImage now = Screenshot().copy(strip);
+            return now != stripBefore && ColourCount(now, now.rect()) > 2 * kPhotoColours;
+        },
+        20000, 250))
+        << "the local folder's thumbnails do not come while the share's read hangs";
+    std::cout << "[ measured ] the local folder's thumbnails came " << local.elapsed()
+              << " ms after the hand-over" << std::endl;
+    Screenshot(FName + QStringLiteral("_local"));
+    EXPECT_EQ(program->Windows(), QList<quint64>{window}) << "a box opened";
+
+    // The share's program goes on: the share's photo handed over shows again.
+    ASSERT_TRUE(share.Go());
+    const QImage localShown = Screenshot().copy(viewer);
+    auto third = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(third->Start({point + QStringLiteral("/p1.jpg")}));
+    EXPECT_TRUE(third->WaitForExit(kExitMs)) << "the third start did not end";
+    const bool again = WaitFor(
+        [&] {
+            const QImage now = Screenshot().copy(viewer);
+            return now != localShown && ColourCount(now, now.rect()) > kPhotoColours;
+        },
+        30000, 250);
+    Screenshot(FName + QStringLiteral("_share_again"));
+    ASSERT_TRUE(again) << "the share's photo does not show once the share answers\n"
+                       << program->LogTail().toStdString();
+    CloseWithAltF4(*program, window, QStringLiteral("JOVSystem after a read that hung"));
 }

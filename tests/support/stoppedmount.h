@@ -166,3 +166,11 @@ private:
     bool FFired = false; // written by the guard's thread before it ends
     std::thread FThread; // last: it starts once the members above are there
 };
+
+// The threads of this process now: what looks waiting on a stopped mount would pile up.
+inline int ThreadsOfTheProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}

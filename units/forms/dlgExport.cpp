@@ -111,7 +111,7 @@ TfrmExport::TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbS
     if (first.isEmpty())
         first = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     FChecks->Check<QString>(
-        TFolderChecks::TCommand::Open, first, [] { return DefaultFolder(); },
+        TFolderChecks::TCommand::Open, first, [last = LastFolder()] { return DefaultFolder(last); },
         [this, root](QString &AStart) { StartAt(root, AStart); });
 }
 
@@ -220,10 +220,10 @@ QString &TfrmExport::LastFolder()
     return folder;
 }
 
-QString TfrmExport::DefaultFolder()
+QString TfrmExport::DefaultFolder(const QString &ALast)
 {
     for (const QString &folder :
-         {LastFolder(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+         {ALast, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
           GetUserHomeFolder()})
         if (!folder.isEmpty() && DirectoryExists(folder))
             return IncludeTrailingPathDelimiter(folder);

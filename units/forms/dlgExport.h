@@ -59,9 +59,10 @@ public:
     QTreeView *TreePath() const { return FTree; }
     TFolderChecks *FolderChecks() const { return FChecks; }
 
-    // Where the folder tree starts: the target of the last export in this session when it still
-    // exists, else the user's pictures folder, else the home folder.
-    static QString DefaultFolder();
+    // Where the folder tree starts: the target of the last export in this session (ALast) when it
+    // still exists, else the user's pictures folder, else the home folder. Any thread: the look
+    // that asks it is handed the last target, and reads nothing the window writes.
+    static QString DefaultFolder(const QString &ALast);
 
     // OK: the settings as they stand now; the dialog answers once the target folder has answered.
     void btnOKClick();

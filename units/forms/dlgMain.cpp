@@ -99,7 +99,6 @@ TfrmMain::TfrmMain(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage, QWidget *AO
     FRastol = std::make_unique<TZQRastol>();
     FVarnok = std::make_unique<TJOVVarnok>();
     FFolderLooks = std::make_unique<TFileLooks>();
-    FFolderLookTimers = std::make_unique<QObject>();
     // The window's own children are laid out once, when everything is made and wired: every
     // layout before would size the panels and their pictures only to size them again.
     DisableAlign();
@@ -130,7 +129,6 @@ TfrmMain::~TfrmMain()
     // From here on, what the catalogue query's threads still answer finds the window gone.
     *FAlive = false;
     // Looks at folders still on their way are dropped; nobody waits for one that hangs.
-    FFolderLookTimers.reset();
     FFolderLooks.reset();
     DestroyViewCommands();
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormDestroy"), [&] {

@@ -41,6 +41,7 @@
 class QObject;
 class TAction;
 class TFileLooks;
+struct TLookFailure;
 enum class TPathKind;
 class TActionList;
 class TActionMainMenuBar;
@@ -668,11 +669,15 @@ private:
     // empty when it can be), once, when the answer comes within the bound. The window waits for
     // the answer a moment only (a folder that answers acts at once) and stays live after it. A
     // folder that does not answer within the bound is told once by name, after AToldAs (what the
-    // command did not do), and AThen never runs; while its look hangs, a further look at it is told
-    // so at once. An empty folder is answered at once.
+    // command did not do), and AThen never runs; while a look at it hangs (any look of the
+    // process), a further look at it is told so at once. An empty folder is answered at once. A
+    // newer look of the same slot (0 or above) drops an older one's answer.
     void LookAtFolder(const QString &AFolder, const QString &AToldAs,
-                      std::function<void(const QString &AWhy)> AThen);
-    void TellFolderNotAnswering(const QString &AFolder, const QString &AToldAs);
+                      std::function<void(const QString &AWhy)> AThen, int ASlot = -1);
+    // The command's look at AFolder brought no answer: told after AToldAs, with the folder that
+    // does not answer (or that no thread could be made for the look).
+    void TellFolderNotAnswering(const QString &AFolder, const QString &AToldAs,
+                                const TLookFailure &AFailure);
     // Runs the import once the folder it works in has answered.
     void RunImportInFolder(TFileItems AWhich);
     // The paste into AFolder once its files have been looked at on a thread (the target folder,
@@ -684,13 +689,9 @@ private:
     // HandOverParameters once its names (the arguments without the switches) have been looked
     // at: AKinds holds what each of them is.
     void OpenParameters(const QStringList &ANames, const std::vector<TPathKind> &AKinds);
-    int FHandOversPending = 0; // hand-overs whose names' look has not settled
-    unsigned FPasteGeneration = 0;
+    int FHandOversPending = 0;       // hand-overs whose names' look has not settled
     int FPasteAnswerBoundMs = 10000; // as a command's bound for its folder
-    QString FPasteHangingAt;         // the folder a paste's overdue look hangs at; empty for none
     std::unique_ptr<TFileLooks> FFolderLooks;
-    std::unique_ptr<QObject> FFolderLookTimers; // the context of the looks' bounds
-    QStringList FHangingFolders; // folders whose look outlasted its bound and has not come back
     // Lists the folder shown once more when it cannot be listed now or could not be last time.
     void ListBrokenFolderAgain();
     // Runs the folder import that waited for its folder's list.

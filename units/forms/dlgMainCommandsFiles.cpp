@@ -30,18 +30,16 @@
 #include "uImageCommandItem.h"
 
 #include <QFileInfo>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace {
 const QLatin1String kModul("JOVSystem.exe");
-constexpr int kFolderAnswerBoundMs = TFileLooks::kAnswerBoundMs;
-constexpr int kFolderQuickAnswerMs = TFileLooks::kQuickAnswerMs;
+// The slot of the window's looks for its pastes: a paste given later is the one that counts.
+constexpr int kPasteSlot = 1;
 // What an import that did not come about is told after.
 const char *const kNothingImported = "Es wurde nichts importiert: ";
 
@@ -149,41 +147,25 @@ void TfrmMain::RunImportInFolder(TFileItems AWhich)
 }
 
 void TfrmMain::LookAtFolder(const QString &AFolder, const QString &AToldAs,
-                            std::function<void(const QString &AWhy)> AThen)
+                            std::function<void(const QString &AWhy)> AThen, int ASlot)
 {
     if (AFolder.isEmpty()) {
         AThen(QString());
         return;
     }
-    // A second look at a folder that hangs would hang beside the first: the folder list's look
-    // counts as well as the commands' own.
-    if (FHangingFolders.contains(AFolder) || (FQueryFile && FQueryFile->ListLookHanging(AFolder))) {
-        TellFolderNotAnswering(AFolder, AToldAs);
-        return;
-    }
-    // Either the answer or the bound comes first; the other then does nothing.
-    auto settled = std::make_shared<bool>(false);
-    FFolderLooks->Start<int>(
-        [AFolder] { return TJOVDLQueryFile::FolderListError(AFolder); },
-        [this, AFolder, settled, then = std::move(AThen)](int &AErrno) {
-            FHangingFolders.removeAll(AFolder);
-            if (std::exchange(*settled, true))
-                return;
+    TLookOptions options;
+    options.Slot = ASlot;
+    FFolderLooks->Look<int>(
+        AFolder, [AFolder](TLookAt &) { return TJOVDLQueryFile::FolderListError(AFolder); },
+        [this, AFolder, then = std::move(AThen)](int &AErrno) {
             TraceGuard(kModul, QStringLiteral("TfrmMain.LookAtFolder"), [&] {
                 then(AErrno == 0 ? QString() : TJOVDLQueryFile::FolderFailureText(AFolder, AErrno));
             });
         },
-        kFolderQuickAnswerMs);
-    if (*settled)
-        return;
-    QTimer::singleShot(kFolderAnswerBoundMs, FFolderLookTimers.get(),
-                       [this, AFolder, AToldAs, settled] {
-                           if (std::exchange(*settled, true))
-                               return;
-                           if (!FHangingFolders.contains(AFolder))
-                               FHangingFolders << AFolder;
-                           TellFolderNotAnswering(AFolder, AToldAs);
-                       });
+        [this, AFolder, AToldAs](const TLookFailure &AFailure) {
+            TellFolderNotAnswering(AFolder, AToldAs, AFailure);
+        },
+        options);
 }
 
 void TfrmMain::HandOverParameters(const QStringList &AParams)
@@ -196,42 +178,49 @@ void TfrmMain::HandOverParameters(const QStringList &AParams)
     if (names.isEmpty())
         return;
     // What each name is, looked at once for all; what is opened and told follows from that alone.
-    auto settled = std::make_shared<bool>(false);
     ++FHandOversPending;
-    FFolderLooks->Start<std::vector<TPathKind>>(
-        [names] {
+    FFolderLooks->Look<std::vector<TPathKind>>(
+        names.constFirst(),
+        [names](TLookAt &AAt) {
             std::vector<TPathKind> kinds;
             kinds.reserve(std::size_t(names.size()));
-            for (const QString &name : names)
+            for (const QString &name : names) {
+                if (!AAt.Enter(name))
+                    break;
                 kinds.push_back(PathKind(name));
+            }
             return kinds;
         },
-        [this, names, settled](std::vector<TPathKind> &AKinds) {
-            if (std::exchange(*settled, true))
-                return;
+        [this, names](std::vector<TPathKind> &AKinds) {
             --FHandOversPending;
             OpenParameters(names, AKinds);
         },
-        kFolderQuickAnswerMs);
-    if (*settled)
-        return;
-    QTimer::singleShot(kFolderAnswerBoundMs, FFolderLookTimers.get(), [this, names, settled] {
-        if (std::exchange(*settled, true))
-            return;
-        --FHandOversPending;
-        QStringList shown;
-        for (const QString &name : names)
-            shown << QStringLiteral("„%1“").arg(FileNameShown(name));
-        ShowErrorText(QStringLiteral("Nicht geöffnet: %1. Das Laufwerk oder die Freigabe, auf "
-                                     "der es liegt, antwortet nicht. Bitte später noch einmal "
+        [this, names](const TLookFailure &AFailure) {
+            --FHandOversPending;
+            QStringList shown;
+            for (const QString &name : names)
+                shown << QStringLiteral("„%1“").arg(FileNameShown(name));
+            ShowErrorText(
+                AFailure.NoThread()
+                    ? QStringLiteral("Nicht geöffnet: %1. %2")
+                          .arg(shown.join(QStringLiteral(", ")), TLookFailure::NoThreadText())
+                    : QStringLiteral("Nicht geöffnet: %1. Das Laufwerk oder die Freigabe, auf der "
+                                     "es liegt, antwortet nicht. Bitte später noch einmal "
                                      "versuchen.")
                           .arg(shown.join(QStringLiteral(", "))));
-    });
+        });
 }
 
-void TfrmMain::TellFolderNotAnswering(const QString &AFolder, const QString &AToldAs)
+void TfrmMain::TellFolderNotAnswering(const QString &AFolder, const QString &AToldAs,
+                                      const TLookFailure &AFailure)
 {
-    ShowErrorText(AToldAs + TJOVDLQueryFile::FolderNotAnsweringText(AFolder));
+    if (AFailure.NoThread())
+        ShowErrorText(AToldAs + QStringLiteral("Der Ordner „%1“ wurde nicht angesehen: %2")
+                                    .arg(FileNameShown(ExcludeTrailingPathDelimiter(AFolder)),
+                                         TLookFailure::NoThreadText()));
+    else
+        ShowErrorText(AToldAs + TJOVDLQueryFile::FolderNotAnsweringText(
+                                    AFailure.Place.isEmpty() ? AFolder : AFailure.Place));
 }
 
 namespace {
@@ -410,57 +399,39 @@ void TfrmMain::AcPasteExecute()
         // Looked at now: the folder may have gone or been closed to the user since it was listed.
         // The photos go into the folder the command was given for, whatever is shown by then.
         const QString told = QStringLiteral("Es wurde nichts eingefügt: ");
-        // The files of a paste before still hang: a further look would hang beside them.
-        if (!FPasteHangingAt.isEmpty()) {
-            TellFolderNotAnswering(FPasteHangingAt, told);
-            return;
-        }
-        LookAtFolder(folder, told, [this, folder, told](const QString &AWhy) {
-            if (!AWhy.isEmpty()) {
-                ShowErrorText(told + AWhy);
-                return;
-            }
-            if (FQueryFile->CopyPasteCount() <= 0)
-                return;
-            PasteOnceLooked(folder, told);
-        });
+        // A paste given later is the one that counts, from its look at the folder on.
+        LookAtFolder(
+            folder, told,
+            [this, folder, told](const QString &AWhy) {
+                if (!AWhy.isEmpty()) {
+                    ShowErrorText(told + AWhy);
+                    return;
+                }
+                if (FQueryFile->CopyPasteCount() <= 0)
+                    return;
+                PasteOnceLooked(folder, told);
+            },
+            kPasteSlot);
     });
 }
 
-namespace {
-// The path a paste's look is at, written by the look's thread and read at the bound.
-struct TPasteLookAt
-{
-    std::mutex Mutex;
-    QString Path;
-};
-} // namespace
-
 void TfrmMain::PasteOnceLooked(const QString &AFolder, const QString &AToldAs)
 {
-    // A look that outlasted its bound has not come back: a further one would hang beside it.
-    if (!FPasteHangingAt.isEmpty()) {
-        TellFolderNotAnswering(FPasteHangingAt, AToldAs);
-        return;
-    }
     TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);
-    const unsigned generation = ++FPasteGeneration;
-    auto lookAt = std::make_shared<TPasteLookAt>();
-    // Either the answer or the bound comes first; the other then does nothing.
-    auto settled = std::make_shared<bool>(false);
-    FFolderLooks->Start<TPasteFacts>(
-        [AFolder, facts = commands.PasteList(), lookAt]() mutable {
-            TJOVFileCommands::LookAtPaste(AFolder, facts, [&lookAt](const QString &APath) {
-                std::lock_guard<std::mutex> lock(lookAt->Mutex);
-                lookAt->Path = APath;
+    TLookOptions options;
+    options.BoundMs = FPasteAnswerBoundMs;
+    options.Slot = kPasteSlot;
+    FFolderLooks->Look<TPasteFacts>(
+        AFolder,
+        [AFolder, facts = commands.PasteList()](TLookAt &AAt) mutable {
+            // A file is looked at in its folder: the folder is what holds a further paste back
+            // while the look there hangs.
+            TJOVFileCommands::LookAtPaste(AFolder, facts, [&AAt, AFolder](const QString &APath) {
+                return AAt.Enter(APath == AFolder ? AFolder : ExtractFilePath(APath));
             });
             return facts;
         },
-        [this, AFolder, generation, settled](TPasteFacts &AFacts) {
-            FPasteHangingAt.clear();
-            // A paste given after this one is the one that counts.
-            if (std::exchange(*settled, true) || generation != FPasteGeneration)
-                return;
+        [this, AFolder](TPasteFacts &AFacts) {
             TraceGuard(kModul, QStringLiteral("TfrmMain.PasteOnceLooked"), [&] {
                 TJOVFileCommands paste(FQueryFile, FWorker, FLanguage);
                 if (paste.Paste(AFolder, AFacts,
@@ -468,22 +439,10 @@ void TfrmMain::PasteOnceLooked(const QString &AFolder, const QString &AToldAs)
                     RefreshAfterFileCommand();
             });
         },
-        kFolderQuickAnswerMs);
-    if (*settled)
-        return;
-    QTimer::singleShot(
-        FPasteAnswerBoundMs, FFolderLookTimers.get(), [this, AFolder, AToldAs, settled, lookAt] {
-            if (std::exchange(*settled, true))
-                return;
-            QString path;
-            {
-                std::lock_guard<std::mutex> lock(lookAt->Mutex);
-                path = lookAt->Path;
-            }
-            // The folder of the file the look hangs at: the target folder or a pasted file's.
-            FPasteHangingAt = path.isEmpty() || path == AFolder ? AFolder : ExtractFilePath(path);
-            TellFolderNotAnswering(FPasteHangingAt, AToldAs);
-        });
+        [this, AFolder, AToldAs](const TLookFailure &AFailure) {
+            TellFolderNotAnswering(AFolder, AToldAs, AFailure);
+        },
+        options);
 }
 
 bool TfrmMain::IsCutImage(const TJOVDLDataListItem *AItem) const

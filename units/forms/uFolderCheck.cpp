@@ -26,12 +26,17 @@ bool TFolderChecks::IsOpen() const
     return FForm->ModalResult() == mrNone;
 }
 
-void TFolderChecks::TellNotAnswering(const QString &AFolder) const
+void TFolderChecks::Tell(const QString &AFolder, const TLookFailure &AFailure) const
 {
-    GlobalTrace()->OnError(QStringLiteral("Der Ordner „%1“ antwortet nicht: Das Laufwerk oder die "
-                                          "Freigabe, auf der er liegt, reagiert nicht. Bitte "
-                                          "später noch einmal versuchen.")
-                               .arg(FileNameShown(ExcludeTrailingPathDelimiter(AFolder))),
-                           JOVText(FLanguage, kTextErrorCaption),
+    const QString text =
+        AFailure.NoThread()
+            ? QStringLiteral("Der Ordner „%1“ wurde nicht angesehen: %2")
+                  .arg(FileNameShown(ExcludeTrailingPathDelimiter(AFolder)),
+                       TLookFailure::NoThreadText())
+            : QStringLiteral("Der Ordner „%1“ antwortet nicht: Das Laufwerk oder die Freigabe, "
+                             "auf der er liegt, reagiert nicht. Bitte später noch einmal "
+                             "versuchen.")
+                  .arg(FileNameShown(ExcludeTrailingPathDelimiter(AFailure.Place)));
+    GlobalTrace()->OnError(text, JOVText(FLanguage, kTextErrorCaption),
                            JOVText(FLanguage, kTextErrorIntro), JOVText(FLanguage, kTextOK));
 }

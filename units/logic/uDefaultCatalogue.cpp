@@ -11,6 +11,7 @@
 #include "claJOVOptionenDataJOV.h"
 #include "claJOVOptionenDataODBC.h"
 #include "claStringList.h"
+#include "claThread.h"
 #include "claTrace.h"
 #include "claZQScriptDBParams.h"
 #include "claZQScriptParams.h"
@@ -393,10 +394,16 @@ TDefaultCatalogueStart::~TDefaultCatalogueStart()
         done = FBuild->Ended.wait_for(lock, std::chrono::milliseconds(kStopBoundMs),
                                       [this] { return FBuild->Done; });
     }
-    if (done)
+    if (done) {
         FThread.join();
-    else
-        FThread.detach(); // it holds its own FBuild, and ends when its call returns
+        return;
+    }
+    // It holds its own FBuild, and ends when its call returns; until then it may still log.
+    FThread.detach();
+    NoteLeftThread([build = FBuild] {
+        std::lock_guard<std::mutex> lock(build->Lock);
+        return build->Done;
+    });
 }
 
 bool TDefaultCatalogueStart::Start(std::function<void(const TDefaultCatalogueResult &)> AReady)

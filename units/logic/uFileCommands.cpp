@@ -191,29 +191,30 @@ TPasteFacts TJOVFileCommands::PasteList() const
 }
 
 void TJOVFileCommands::LookAtPaste(const QString &ADestination, TPasteFacts &AFacts,
-                                   const std::function<void(const QString &)> &AOnPath)
+                                   const std::function<bool(const QString &)> &AOnPath)
 {
-    const auto about = [&](const QString &APath) {
-        if (AOnPath)
-            AOnPath(APath);
-    };
+    const auto about = [&](const QString &APath) { return !AOnPath || AOnPath(APath); };
     AFacts.Looked = true;
-    about(ADestination);
+    if (!about(ADestination))
+        return;
     AFacts.DestinationThere = !ADestination.isEmpty() && DirectoryExists(ADestination);
     if (!AFacts.DestinationThere)
         return;
     for (TPasteFacts::TEntry &entry : AFacts.Entries) {
-        about(entry.FileName);
+        if (!about(entry.FileName))
+            return;
         entry.Gone = SourceGone(entry.FileName);
         if (entry.Gone)
             continue;
         const QString target = TargetOf(entry.FileName, ADestination);
-        about(target);
+        if (!about(target))
+            return;
         entry.Taken = PathTaken(target);
         if (!entry.Taken)
             continue;
         entry.TargetFacts = FileFacts(target);
-        about(entry.FileName);
+        if (!about(entry.FileName))
+            return;
         entry.SourceFacts = FileFacts(entry.FileName);
     }
 }

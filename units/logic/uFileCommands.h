@@ -87,9 +87,9 @@ public:
     // Any thread: looks at the target folder and, for each entry, whether its file is still
     // there and whether its name is taken in the folder (with both files' size and date when it
     // is). AOnPath, when given, is told each path before it is looked at (so that a look that does
-    // not answer can be named).
+    // not answer can be named); when it answers false, the look stops there.
     static void LookAtPaste(const QString &ADestination, TPasteFacts &AFacts,
-                            const std::function<void(const QString &APath)> &AOnPath = {});
+                            const std::function<bool(const QString &APath)> &AOnPath = {});
 
     // Asks (one active image, one marked, several marked), then queues one delete task per item:
     // the file itself in folder mode (the question's default button is No there), the catalogue

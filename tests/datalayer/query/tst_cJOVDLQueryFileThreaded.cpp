@@ -7,6 +7,7 @@
 #include "FolderTestFiles.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLOptionen.h"
+#include "claFileLook.h"
 #include "stoppedmount.h"
 #include "testenv.h"
 #include "uFiles.h"
@@ -313,9 +314,10 @@ private:
 
 } // namespace
 
-// A folder that stops answering while it is listed holds the list thread: the query's end waits
-// for it within its bound only and leaves it to the process. When the folder answers again, the
-// thread left behind ends without reaching anything of the query that has gone.
+// A folder that stops answering while it is listed holds only the call of the listing, on a
+// thread of the watched look: the list thread gives the call up, and the query's end waits for
+// nothing. When the folder answers again, the call comes back and reaches nothing of the query that
+// has gone.
 TEST(FolderQueryThreaded, TheEndDoesNotWaitForAListingThatHangs)
 {
     if (const QString why = NoStoppedMount(); !why.isEmpty())
@@ -336,24 +338,30 @@ TEST(FolderQueryThreaded, TheEndDoesNotWaitForAListingThatHangs)
     ASSERT_TRUE(mount.Stop());
     query->ListThread()->SetPfad(point);
     ASSERT_TRUE(testenv::WaitUntil([&] { return query->ListThread()->ListingsStarted() == 1; }));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return TFileLooks::Out(point); }));
     QElapsedTimer ended;
-    ended.start();
-    query.reset();
+    {
+        TGuardRelease guard(mount, 10000);
+        ended.start();
+        query.reset();
+        guard.Done();
+        ASSERT_FALSE(guard.Released()) << "the end waited for the listing that hangs";
+    }
     std::cout << "[ measured ] the end with a listing that hangs took " << ended.elapsed() << " ms"
               << std::endl;
-    EXPECT_EQ(ListThreadsRunning(), before + 1) << "the listing did not hang";
+    EXPECT_EQ(ListThreadsRunning(), before) << "the list thread was not ended";
+    EXPECT_TRUE(TFileLooks::Out(point)) << "the listing did not hang";
 
     ASSERT_TRUE(mount.Continue());
-    EXPECT_TRUE(testenv::WaitUntil([&] { return ListThreadsRunning() == before; }, 20000))
-        << "the thread left behind did not end once the folder answered";
+    EXPECT_TRUE(testenv::WaitUntil([&] { return !TFileLooks::Out(point); }, 20000))
+        << "the call left behind did not come back once the folder answered";
     EXPECT_EQ(changes, 0);
 }
 
-// A photo or a thumbnail whose file stops answering while it is read holds the image or the
-// thumbnail thread: the query's end tells the three loader threads to stop, waits for them within
-// one bound and leaves those that hang to the process. The thumbnail thread keeps the files of its
-// stored pictures while it may still use them and deletes them when it ends after all; nothing
-// either thread makes reaches the query that has gone.
+// A photo or a thumbnail whose file stops answering while it is read holds only its read, on a
+// thread of the watched look: the image and the thumbnail threads give it up, and the query's end
+// waits for neither. The thumbnail thread ends as ever and deletes the files of its stored
+// pictures; nothing a read that comes back later brings reaches the query that has gone.
 TEST(FolderQueryThreaded, TheEndDoesNotWaitForAPhotoOrThumbnailReadThatHangs)
 {
     if (const QString why = NoStoppedMount(); !why.isEmpty())
@@ -405,6 +413,7 @@ TEST(FolderQueryThreaded, TheEndDoesNotWaitForAPhotoOrThumbnailReadThatHangs)
     query->DoDataCacheUpdate(0, 2);
     ASSERT_TRUE(testenv::WaitUntil(
         [&] { return query->ThumbnailThread()->FileReadsBegun() > reads; }, 20000));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return TFileLooks::Out(point); }));
     const int changesBefore = changes;
     const int updatesBefore = updates;
     const int imagesBefore = images;
@@ -415,35 +424,31 @@ TEST(FolderQueryThreaded, TheEndDoesNotWaitForAPhotoOrThumbnailReadThatHangs)
         ended.start();
         query.reset();
         guard.Done();
-        ASSERT_FALSE(guard.Released()) << "the end waited for a thread that hangs";
+        ASSERT_FALSE(guard.Released()) << "the end waited for a read that hangs";
     }
     std::cout << "[ measured ] the end with a photo and a thumbnail read that hang took "
               << ended.elapsed() << " ms" << std::endl;
-    EXPECT_EQ(ThreadsRunning("TJOVDLImageLoad"), imageThreads + 1) << "the photo did not hang";
-    EXPECT_GT(ThreadsRunning("TJOVDLDataCache"), thumbnailThreads) << "the thumbnail did not hang";
-    EXPECT_TRUE(QFileInfo::exists(stored)) << "the files of a thread that may still use them went";
+    EXPECT_EQ(ThreadsRunning("TJOVDLImageLoad"), imageThreads) << "the image thread was left";
+    EXPECT_EQ(ThreadsRunning("TJOVDLDataCache"), thumbnailThreads)
+        << "the thumbnail thread was left";
+    EXPECT_FALSE(QFileInfo::exists(stored)) << "the thumbnail thread left its files";
+    EXPECT_TRUE(TFileLooks::Out(point)) << "the reads did not hang";
 
     ASSERT_TRUE(mount.Continue());
-    EXPECT_TRUE(testenv::WaitUntil(
-        [&] {
-            return ThreadsRunning("TJOVDLImageLoad") == imageThreads &&
-                   ThreadsRunning("TJOVDLDataCache") == thumbnailThreads;
-        },
-        20000))
-        << "a thread left behind did not end once its files answered";
-    EXPECT_FALSE(QFileInfo::exists(stored)) << "the thread left behind left its files";
+    EXPECT_TRUE(testenv::WaitUntil([&] { return !TFileLooks::Out(point); }, 20000))
+        << "a read left behind did not come back once its files answered";
+    CheckSynchronize(0);
     EXPECT_EQ(changes, changesBefore);
     EXPECT_EQ(updates, updatesBefore);
     EXPECT_EQ(images, imagesBefore);
 }
 
 // A mount that stops part way through a folder's listing (after the folder answered its look)
-// holds the list thread in a call that does not come back. Once that call has outlasted the bound
-// the list thread is left to the process and a fresh one lists the folder clicked next, whether
-// that click came before the bound (it waited behind the listing that hangs) or after it (the
-// user was told that the folder does not answer). The folder that hangs, clicked again, is told at
-// once and starts no further thread; once its mount answers and the thread left behind has ended,
-// it lists again.
+// holds the listing's call in a thread of the watched look. The list thread lists the folder
+// clicked next at once, whether that click came before the listing's bound (it gives the listing
+// up) or after it (the user was told that the folder does not answer). The folder that hangs,
+// clicked again, is told (at once once its bound has passed) and starts no further thread; once
+// its mount answers and the call has come back, it lists again.
 TEST(FolderQueryThreaded, AListingThatHangsPartWayHoldsNoOtherFolder)
 {
     if (const QString why = NoStoppedMount(); !why.isEmpty())
@@ -451,7 +456,7 @@ TEST(FolderQueryThreaded, AListingThatHangsPartWayHoldsNoOtherFolder)
     struct TCase
     {
         const char *Name;
-        bool OtherBeforeTheBound; // the other folder is clicked while the listing hangs, unjudged
+        bool OtherBeforeTheBound; // the other folder is clicked while the listing hangs, untold
     };
     const TCase cases[] = {{"after", false}, {"before", true}};
     // More names than one read of the folder brings: the listing goes back to the mount after the
@@ -495,14 +500,15 @@ TEST(FolderQueryThreaded, AListingThatHangsPartWayHoldsNoOtherFolder)
 
         ASSERT_EQ(ask(hanging), 0);
         ASSERT_EQ(query->RunListLooks(), 1);
-        TJOVDLImageListLoadThreadFile *first = query->ListThread();
+        TJOVDLImageListLoadThreadFile *list = query->ListThread();
         // The main thread serves nothing meanwhile: the thread waits in its first hand-over, and
         // the mount stops before it reads on.
-        ASSERT_TRUE(testenv::SpinUntil([&] { return first->HandOversStarted() > 0; }));
+        ASSERT_TRUE(testenv::SpinUntil([&] { return list->HandOversStarted() > 0; }));
         ASSERT_TRUE(mount.Stop());
         if (c.OtherBeforeTheBound) {
-            ASSERT_TRUE(testenv::WaitUntil([&] { return first->FileCallMs() > 100; }, 20000))
-                << "the listing did not hang";
+            // The thread's next call goes to the mount, which does not answer.
+            ASSERT_TRUE(testenv::WaitUntil(
+                [&] { return TFileLooks::Out(hanging) && list->HandOversStarted() > 0; }, 20000));
             ASSERT_EQ(ask(other), 0);
             ASSERT_EQ(query->RunListLooks(), 1);
             EXPECT_TRUE(query->ImageListQueryPending());
@@ -515,28 +521,32 @@ TEST(FolderQueryThreaded, AListingThatHangsPartWayHoldsNoOtherFolder)
         }
         EXPECT_TRUE(testenv::WaitUntil([&] { return listed(other, 2); }, 20000))
             << "the other folder waited behind the listing that hangs";
-        EXPECT_NE(query->ListThread(), first);
+        EXPECT_EQ(query->ListThread(), list);
         EXPECT_EQ(told, c.OtherBeforeTheBound ? QStringList() : QStringList{notAnswering});
-        EXPECT_EQ(ListThreadsRunning(), before + 2);
+        EXPECT_EQ(ListThreadsRunning(), before + 1);
 
-        // Clicked again while its listing hangs: told at once, no look, no further thread.
+        // Clicked again while its listing hangs: told, with no thread of its own. Past the
+        // listing's bound it is told at once and no look is asked; before, its (stepped) look is
+        // asked and told at its own bound.
         told.clear();
+        const int held = TFileLooks::ThreadsHeld();
         ASSERT_EQ(ask(hanging), 0);
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !told.isEmpty(); }, 20000));
         EXPECT_EQ(told, QStringList{notAnswering});
         EXPECT_FALSE(query->ImageListQueryPending());
-        EXPECT_EQ(query->ListLooksWaiting(), 0);
-        EXPECT_EQ(ListThreadsRunning(), before + 2);
+        EXPECT_EQ(query->ListLooksWaiting(), c.OtherBeforeTheBound ? 1 : 0);
+        EXPECT_EQ(TFileLooks::ThreadsHeld(), held);
 
-        // The mount answers again: the thread left behind ends, its answers go nowhere, and the
-        // folder lists.
-        ASSERT_TRUE(mount.Continue());
-        ASSERT_TRUE(testenv::WaitUntil([&] { return ListThreadsRunning() == before + 1; }, 20000))
-            << "the thread left behind did not end once the folder answered";
+        // The mount answers again: the call left behind comes back, its answers go nowhere, and
+        // the folder, still the one asked for, is looked at and lists.
         told.clear();
-        ASSERT_EQ(ask(hanging), 0);
-        ASSERT_EQ(query->RunListLooks(), 1);
+        ASSERT_TRUE(mount.Continue());
+        ASSERT_TRUE(testenv::WaitUntil([&] { return query->ListLooksWaiting() == 1; }, 20000))
+            << "the call left behind did not come back once the folder answered";
+        EXPECT_EQ(query->RunListLooks(), 1);
         EXPECT_TRUE(testenv::WaitUntil([&] { return listed(hanging, kFiles); }, 30000));
         EXPECT_EQ(told, QStringList());
+        EXPECT_FALSE(TFileLooks::Out(hanging));
         query.reset();
         EXPECT_EQ(ListThreadsRunning(), before);
     }

@@ -455,8 +455,13 @@ TEST(FileDialogs, AStartFolderThatDoesNotAnswerStartsInTheHome)
     ASSERT_TRUE(share.Continue());
     bool answered = false;
     TFileLooks looks;
-    looks.Start<bool>([mount] { return QFileInfo(mount + QStringLiteral("/andere")).isDir(); },
-                      [&answered](bool &AIsDir) { answered = AIsDir; });
+    // Told at once while a dialog's look there has not come back yet, it looks once that one has.
+    TLookOptions options;
+    options.LateAnswer = true;
+    looks.Look<bool>(
+        mount + QStringLiteral("/andere"),
+        [mount](TLookAt &) { return QFileInfo(mount + QStringLiteral("/andere")).isDir(); },
+        [&answered](bool &AIsDir) { answered = AIsDir; }, {}, options);
     ASSERT_TRUE(testenv::WaitUntil([&] { return answered; }, 10000));
     QApplication::processEvents();
 }
@@ -641,8 +646,53 @@ TEST(FileDialogs, ADialogStartsInTheFolderTheProgramWasStartedIn)
     // The dialog's look comes back and finds nobody; a look of the test's own tells when.
     bool answered = false;
     TFileLooks looks;
-    looks.Start<bool>([mount] { return QFileInfo(mount + QStringLiteral("/pläne")).isDir(); },
-                      [&answered](bool &AIsDir) { answered = AIsDir; });
+    // Told at once while the dialog's look there has not come back yet, it looks once that one
+    // has.
+    TLookOptions late;
+    late.LateAnswer = true;
+    looks.Look<bool>(
+        mount + QStringLiteral("/pläne"),
+        [mount](TLookAt &) { return QFileInfo(mount + QStringLiteral("/pläne")).isDir(); },
+        [&answered](bool &AIsDir) { answered = AIsDir; }, {}, late);
     ASSERT_TRUE(testenv::WaitUntil([&] { return answered; }, 10000));
     QApplication::processEvents();
+}
+
+// The folder picker and the open dialog, each opened a hundred times with their start folder on a
+// share whose program was stopped: the look at the start folder that hangs is the only one there,
+// every later opening waits for it a moment at most or is told at once, and the threads of the
+// process stay within a handful.
+TEST(FileDialogs, AHundredOpeningsOnAStoppedShareHoldAHandfulOfThreads)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString home = testenv::TempFolder() + QStringLiteral("heim100");
+    ASSERT_TRUE(QDir().mkpath(home));
+    const THomeOfTheTest homeOfTheTest(home);
+    const QString mount = testenv::TempFolder() + QStringLiteral("netz100");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(testenv::TempFolder() + QStringLiteral("quelle100"), mount,
+                            {QStringLiteral("da"), QStringLiteral("bilder")}, false));
+    testenv::ShowModalWindows();
+    ASSERT_TRUE(share.Stop());
+    const int before = ThreadsOfTheProcess();
+    TMountGuard guard(share, 120000);
+    for (int i = 0; i < 100; ++i) {
+        for (const bool picker : {true, false}) {
+            modaltest::AnswerNextModal([](QWidget *) {});
+            if (picker) {
+                QString folder = mount + QStringLiteral("/da");
+                EXPECT_FALSE(SelectDirectory(QString(), folder));
+            } else {
+                TOpenDialog open;
+                open.SetInitialDir(mount + QStringLiteral("/bilder"));
+                EXPECT_FALSE(open.Execute());
+            }
+        }
+    }
+    const int after = ThreadsOfTheProcess();
+    std::cout << "[ measured ] threads before 200 openings on the stopped share: " << before
+              << ", after: " << after << std::endl;
+    EXPECT_LE(after - before, 6) << "the openings piled up threads on the stopped share";
+    EXPECT_FALSE(guard.Release()) << "a dialog waited for the stopped mount";
 }

@@ -642,7 +642,9 @@ TEST_F(MetaDataView, ALightnessPickOnAStoppedMountHoldsOnlyItsLook)
     TStoppedMount share;
     ASSERT_TRUE(share.Mount(source, mount, {QStringLiteral("da"), QStringLiteral("bilder")}));
     ASSERT_TRUE(QFile::copy(Jpeg(kDarkJpeg), source + QStringLiteral("/bilder/bild.jpg")));
+    ASSERT_TRUE(QFile::copy(Jpeg(kDarkJpeg), source + QStringLiteral("/bilder/zwei.jpg")));
     const QString onShare = mount + QStringLiteral("/bilder/bild.jpg");
+    const QString otherOnShare = mount + QStringLiteral("/bilder/zwei.jpg");
     ASSERT_TRUE(share.Stop());
     const TWaitBound bound;
 
@@ -671,9 +673,13 @@ TEST_F(MetaDataView, ALightnessPickOnAStoppedMountHoldsOnlyItsLook)
     ASSERT_TRUE(testenv::WaitUntil([&] { return !item->Busy(); }));
     EXPECT_EQ(item->Lightness()->Value(), bright);
 
-    // A second item, freed while its look waits on the mount.
+    // A second item, freed while its look waits on the mount: the file that hangs is told to it
+    // at once too (the process keeps one record of what hangs); another file there is looked at.
     auto *freed = Add<TJOVMetaDataViewItemLightness>(X::idLightness);
     freed->LightnessFromFile(onShare);
+    EXPECT_FALSE(freed->Busy());
+    EXPECT_EQ(ErrorTexts().size(), 3);
+    freed->LightnessFromFile(otherOnShare);
     EXPECT_TRUE(freed->Busy());
     QPointer<QWidget> watch(freed);
     for (TJOVMetaDataViewItem *row : view.Items())
@@ -692,8 +698,11 @@ TEST_F(MetaDataView, ALightnessPickOnAStoppedMountHoldsOnlyItsLook)
     ASSERT_TRUE(testenv::WaitUntil([&] { return !item->Hanging(onShare); }, 10000));
     bool answered = false;
     TFileLooks looks;
-    looks.Start<bool>([onShare] { return FileExists(onShare); },
-                      [&answered](bool &AExists) { answered = AExists; });
+    TLookOptions late;
+    late.LateAnswer = true; // told at once while theirs has not come back, it looks after them
+    looks.Look<bool>(
+        onShare, [onShare](TLookAt &) { return FileExists(onShare); },
+        [&answered](bool &AExists) { answered = AExists; }, {}, late);
     ASSERT_TRUE(testenv::WaitUntil([&] { return answered; }, 10000));
     QApplication::processEvents();
     EXPECT_EQ(item->Lightness()->Value(), bright);

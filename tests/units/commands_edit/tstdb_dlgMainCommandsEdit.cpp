@@ -583,7 +583,7 @@ TEST_P(EditCommands, ExportWritesTheSizeEachModeAsksFor)
     };
     // The first dialog starts at the user's pictures (or home), each later one at the folder the
     // export before went to; never at a folder the tree happens to list first.
-    QString start = TfrmExport::DefaultFolder();
+    QString start = TfrmExport::DefaultFolder(QString());
     ASSERT_FALSE(start.isEmpty());
     for (const Case &c : cases) {
         const QString folder = testenv::TempFolder() + QLatin1String(c.Folder) + QLatin1Char('/');

@@ -13,6 +13,7 @@
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
 #include "claMenus.h"
+#include "claStdCtrls.h"
 #include "claStringList.h"
 #include "claTrace.h"
 #include "files_helpers.h"
@@ -231,18 +232,20 @@ TEST_F(MainFilesTest, APasteAsksOnlyOnceItsFilesAnsweredAndNeverHoldsTheWindow)
     FQuestions.Expect({mrYes, mrYes});
     main->Command(QStringLiteral("AcListPaste"))->Execute();
     main->Command(QStringLiteral("AcListPaste"))->Execute();
-    EXPECT_EQ(looks->Waiting(), 2) << "each paste looks at its folder";
+    // The second paste's look at the folder waits, without a thread, for the first one's.
+    EXPECT_EQ(looks->Waiting(), 1) << "each paste looks at its folder, one after the other";
     // The window goes on: a photo clicked meanwhile becomes the active one.
     ClickPicture(*main, IndexOf(*main, QStringLiteral("b.jpg")));
     EXPECT_EQ(main->QueryFile()->DataList()->ActiveItem(), ItemOf(*main, QStringLiteral("b.jpg")));
     EXPECT_TRUE(FQuestions.Texts.isEmpty());
 
-    // The folder answers both: each paste looks at its files, still without a question.
+    // The folder answers both: only the paste given last looks at its files (the first one's
+    // answer counts no more), still without a question.
     EXPECT_EQ(looks->RunCycle(2), 2);
-    EXPECT_EQ(looks->Waiting(), 2);
+    EXPECT_EQ(looks->Waiting(), 1);
     EXPECT_TRUE(FQuestions.Texts.isEmpty()) << FQuestions.Texts.join('\n').toStdString();
-    // The files answer: only the paste given last asks, with what the look found.
-    EXPECT_EQ(looks->RunCycle(), 2);
+    // The files answer: the paste given last asks, with what the look found.
+    EXPECT_EQ(looks->RunCycle(), 1);
     ASSERT_EQ(FQuestions.Texts.size(), 2) << FQuestions.Texts.join('\n').toStdString();
     EXPECT_EQ(FQuestions.Texts[0],
               QStringLiteral("Sollen die Dateien nach „%1“ eingefügt werden?").arg(target));
@@ -349,6 +352,11 @@ TEST_F(MainFilesTest, AClickedPhotoIsShownOnceItsFileAnsweredAndOnlyTheLastOne)
     QApplication::processEvents();
     EXPECT_EQ(shown(), folder + QStringLiteral("b.jpg"));
     EXPECT_EQ(query->Data()->ErrorText(), TJOVDLPhotoFileLooks::NotAnsweringText());
+    // In words over the empty picture, not only by the state's mark.
+    const TLabel *note = main->ImgBigPreview()->ErrorNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->Visible());
+    EXPECT_EQ(note->Caption(), TJOVDLPhotoFileLooks::NotAnsweringText());
     testscreens::Save(main.get(), QStringLiteral("dlgMain_photo_not_answering"));
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }

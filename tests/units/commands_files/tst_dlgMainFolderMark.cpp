@@ -558,7 +558,7 @@ TEST_F(FolderMarkTest, AFolderImportOnAFolderThatDoesNotAnswerIsToldOnce)
     ASSERT_TRUE(testenv::WaitUntil([&] { return !FErrors.isEmpty(); }, 20000));
     QApplication::processEvents();
     EXPECT_EQ(FErrors, QStringList{told});
-    EXPECT_TRUE(query->ListLookHanging(main.ShownFolder()));
+    EXPECT_TRUE(TFileLooks::Hanging(main.ShownFolder()));
 
     // Given again, the import is told at once, with no look beside the one that hangs.
     FErrors.clear();
@@ -570,7 +570,7 @@ TEST_F(FolderMarkTest, AFolderImportOnAFolderThatDoesNotAnswerIsToldOnce)
     ASSERT_TRUE(share.Continue());
     ASSERT_TRUE(testenv::WaitUntil(
         [&] {
-            return !query->ListLookHanging(main.ShownFolder()) && !query->ImageListQueryPending() &&
+            return !TFileLooks::Hanging(main.ShownFolder()) && !query->ImageListQueryPending() &&
                    Listed(main).size() == 1;
         },
         20000));

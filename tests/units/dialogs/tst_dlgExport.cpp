@@ -12,6 +12,7 @@
 #include "claStdCtrls.h"
 #include "claStringList.h"
 #include "dlgExport.h"
+#include "dlgSaveFotoIndex.h"
 #include "languagefile.h"
 #include "screens.h"
 #include "stoppedmount.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -526,11 +528,51 @@ TEST_F(ExportDialogTest, AStoppedMountHoldsOnlyItsLook)
     ASSERT_TRUE(share.Continue());
     bool answered = false;
     TFileLooks looks;
-    looks.Start<bool>([target] { return DirectoryExists(target); },
-                      [&answered](bool &AExists) { answered = AExists; });
+    TLookOptions late;
+    late.LateAnswer = true; // told at once while theirs has not come back, it looks after them
+    looks.Look<bool>(
+        target, [target](TLookAt &) { return DirectoryExists(target); },
+        [&answered](bool &AExists) { answered = AExists; }, {}, late);
     ASSERT_TRUE(testenv::WaitUntil([&] { return answered; }, 10000));
     QApplication::processEvents();
     EXPECT_EQ(testenv::Dialogs().size(), before);
+}
+
+// The export dialog whose last target lies on a share whose program was stopped, and the photo
+// index dialog given a folder there, each opened a hundred times: the look at the folder that
+// hangs is the only one there (the record of what hangs is the process's, not the dialog's), a
+// later opening waits a moment at most or is told at once, and the threads of the process stay
+// within a handful.
+TEST_F(ExportDialogTest, AHundredOpeningsOnAStoppedShareHoldAHandfulOfThreads)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    // The kernel keeps no answer of the mount: once stopped, every look at it waits.
+    const QString mount = testenv::TempFolder() + QStringLiteral("netz100");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(testenv::TempFolder() + QStringLiteral("quelle100"), mount,
+                            {QStringLiteral("da"), QStringLiteral("ziel"), QStringLiteral("index")},
+                            false));
+    // An export into the share while it answers: its target is where the next dialogs start.
+    {
+        TfrmExport dlg(nullptr, &FLanguage, 200, QDir::rootPath());
+        dlg.EdtPath()->SetText(mount + QStringLiteral("/ziel"));
+        dlg.BtnOK()->Click();
+        ASSERT_TRUE(testenv::WaitUntil([&] { return dlg.ModalResult() == mrOk; }, 10000));
+    }
+    ASSERT_TRUE(share.Stop());
+    const TWaitBound bound;
+    const int before = ThreadsOfTheProcess();
+    for (int i = 0; i < 100; ++i) {
+        TfrmExport exportDialog(nullptr, &FLanguage, 200, QDir::rootPath());
+        TfrmSaveFotoIndex indexDialog(nullptr, &FLanguage, 200, 0, 0, 0,
+                                      mount + QStringLiteral("/index"));
+        QApplication::processEvents();
+    }
+    const int after = ThreadsOfTheProcess();
+    std::cout << "[ measured ] threads before 200 dialogs on the stopped share: " << before
+              << ", after: " << after << std::endl;
+    EXPECT_LE(after - before, 6) << "the dialogs piled up threads on the stopped share";
 }
 
 } // namespace

@@ -446,7 +446,9 @@ TEST_F(SaveFotoIndexTest, OkActsOnceOnWhatItWasGivenWhenTheFolderAnswers)
     dlg.SetFolder(FFolder);
     dlg.BtnOK()->Click();
     const size_t before = testenv::Dialogs().size();
-    EXPECT_EQ(looks.RunCycle(), 4);
+    // The first OK's look waited behind the look at the same folder and was replaced before it
+    // ran; the second OK's waited behind its folder's look in turn.
+    EXPECT_EQ(looks.RunCycle(), 3);
     EXPECT_EQ(dlg.ModalResult(), mrOk);
     EXPECT_EQ(dlg.FIName(), FFolder + QStringLiteral("fotoindex.jpg"));
     // The replaced look's answer (no such folder) was dropped: no refusal.
@@ -551,8 +553,11 @@ TEST_F(SaveFotoIndexTest, AStoppedMountHoldsOnlyItsLook)
     ASSERT_TRUE(share.Continue());
     bool answered = false;
     TFileLooks looks;
-    looks.Start<bool>([folder] { return DirectoryExists(folder); },
-                      [&answered](bool &AExists) { answered = AExists; });
+    TLookOptions late;
+    late.LateAnswer = true; // told at once while theirs has not come back, it looks after them
+    looks.Look<bool>(
+        folder, [folder](TLookAt &) { return DirectoryExists(folder); },
+        [&answered](bool &AExists) { answered = AExists; }, {}, late);
     ASSERT_TRUE(testenv::WaitUntil([&] { return answered; }, 10000));
     QApplication::processEvents();
     EXPECT_EQ(testenv::Dialogs().size(), before);

@@ -222,7 +222,10 @@ TEST_F(FileCommandsTest, APasteLooksAtAllItsFilesInOneLookBeforeItAsks)
 
     TPasteFacts facts = FCommands->PasteList();
     QStringList looked;
-    TJOVFileCommands::LookAtPaste(FTarget, facts, [&](const QString &APath) { looked << APath; });
+    TJOVFileCommands::LookAtPaste(FTarget, facts, [&](const QString &APath) {
+        looked << APath;
+        return true;
+    });
     EXPECT_EQ(looked,
               (QStringList{FTarget, taken.FileName, FTarget + QStringLiteral("a.jpg"),
                            taken.FileName, free.FileName, FTarget + QStringLiteral("b.jpg")}));
