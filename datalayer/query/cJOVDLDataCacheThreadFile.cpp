@@ -6,6 +6,7 @@
 #include "claZQDataContainer.h"
 #include "claZQExif.h"
 #include "uFiles.h"
+#include "uJPEGFile.h"
 #include "uJPEGPixelPool.h"
 #include "uZQCRC32.h"
 
@@ -305,12 +306,19 @@ bool TJOVDLDataCacheThreadFile::ReadEmbedded(const QString &AFileName, std::uint
     {
         QByteArray Bytes;
         QString Error;
+        bool Refused = false;
     };
     TEmbedded read;
     const TCallEnd end = CallWatched<TEmbedded>(
         ExtractFilePath(AFileName),
         [file = OwnCopy(AFileName)](TLookAt &) {
             TEmbedded result;
+            int err = 0;
+            QString why;
+            if (JPEGFileRefused(file, err, why)) {
+                result.Refused = true;
+                return result;
+            }
             try {
                 TZQExif exif;
                 exif.LoadExifData(file);
@@ -330,7 +338,7 @@ bool TJOVDLDataCacheThreadFile::ReadEmbedded(const QString &AFileName, std::uint
     if (!failure.isEmpty())
         TraceFailure(AFileName, failure);
     AEmbedded = std::move(read.Bytes);
-    return end == TCallEnd::Answered && read.Error.isEmpty();
+    return end == TCallEnd::Answered && read.Error.isEmpty() && !read.Refused;
 }
 
 void TJOVDLDataCacheThreadFile::MakeFullThumbnail(const QByteArray &AFile, int AHeight,
@@ -370,11 +378,20 @@ void TJOVDLDataCacheThreadFile::PostFull(const QString &AFileName, const QString
     FHelpers.Post(
         [this, full, height = FThumbnailHeight, cancel = CurrentCancel(),
          bound = FCallBoundMs.load()] {
+            TJPEGFileStamp stamp;
             try {
                 QByteArray bytes;
                 ++FReadsBegun;
-                ReadWatched(full->FileName, bytes, *cancel, bound);
-                MakeFullThumbnail(bytes, height, full->Thumb, cancel.get());
+                ReadWatched(full->FileName, bytes, *cancel, bound, stamp);
+                try {
+                    MakeFullThumbnail(bytes, height, full->Thumb, cancel.get());
+                } catch (const EJPEG &e) {
+                    // The picture cannot be decoded: the file is not read again for it while it
+                    // stays as it is. A decode stopped for another folder says nothing of it.
+                    if (!cancel->load())
+                        RememberUndecodable(stamp, QString::fromUtf8(e.what()));
+                    throw;
+                }
                 full->Bytes = EncodeJPEG(full->Thumb, cJPEGQuality);
             } catch (const std::exception &e) {
                 full->Thumb.Delete();
@@ -390,12 +407,13 @@ void TJOVDLDataCacheThreadFile::PostFull(const QString &AFileName, const QString
 }
 
 void TJOVDLDataCacheThreadFile::ReadWatched(const QString &AFileName, QByteArray &ABytes,
-                                            const std::atomic<bool> &ACancel, int ABoundMs)
+                                            const std::atomic<bool> &ACancel, int ABoundMs,
+                                            TJPEGFileStamp &AStamp)
 {
     int err = 0;
     QString why;
     switch (JOVDLReadPhotoWatched(
-        AFileName, [&ACancel] { return ACancel.load(); }, ABoundMs, ABytes, err, why)) {
+        AFileName, [&ACancel] { return ACancel.load(); }, ABoundMs, ABytes, err, why, &AStamp)) {
     case TCallEnd::Answered:
         if (err != 0)
             throw EFileReadError(AFileName, err, why);

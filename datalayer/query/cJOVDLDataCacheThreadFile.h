@@ -145,13 +145,15 @@ private:
     static constexpr int cMaxQueued = 8;
 
     // The embedded thumbnail of the file's EXIF data, read in a watched call; false when the read
-    // failed, did not come back or was given up (another folder).
+    // failed, did not come back or was given up (another folder), and when the file is one whose
+    // picture was refused or could not be decoded and that has not changed since (nothing is read
+    // then, and nothing told again: its failure was told when it came).
     bool ReadEmbedded(const QString &AFileName, std::uint64_t AGeneration, QByteArray &AEmbedded);
     // A helper's read of the file (as far as its picture goes) in a watched call, given up when
     // ACancel is set; raises when the file cannot be read, does not answer or the read was given
-    // up.
+    // up. AStamp receives what the read saw of the file.
     static void ReadWatched(const QString &AFileName, QByteArray &ABytes,
-                            const std::atomic<bool> &ACancel, int ABoundMs);
+                            const std::atomic<bool> &ACancel, int ABoundMs, TJPEGFileStamp &AStamp);
 
     // A file whose thumbnail is made from the file itself: the picture, its compressed bytes
     // for the container, or what failed.

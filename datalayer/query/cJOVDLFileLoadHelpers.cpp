@@ -117,20 +117,22 @@ bool TJOVDLFileLoaderConnection::Connected() const
 }
 
 TCallEnd JOVDLReadPhotoWatched(const QString &AFileName, const std::function<bool()> &AGiveUp,
-                               int ABoundMs, QByteArray &ABytes, int &AErr, QString &AWhy)
+                               int ABoundMs, QByteArray &ABytes, int &AErr, QString &AWhy,
+                               TJPEGFileStamp *AStamp)
 {
     struct TRead
     {
         QByteArray Bytes;
         int Err = 0;
         QString Why;
+        TJPEGFileStamp Stamp;
     };
     TRead read;
     const TCallEnd end = CallWatched<TRead>(
         ExtractFilePath(AFileName),
         [file = OwnCopy(AFileName)](TLookAt &) {
             TRead result;
-            result.Err = ReadJPEGFile(file, result.Bytes, &result.Why);
+            result.Err = ReadJPEGFile(file, result.Bytes, &result.Why, &result.Stamp);
             return result;
         },
         read, AGiveUp, ABoundMs);
@@ -138,6 +140,8 @@ TCallEnd JOVDLReadPhotoWatched(const QString &AFileName, const std::function<boo
         ABytes = std::move(read.Bytes);
         AErr = read.Err;
         AWhy = std::move(read.Why);
+        if (AStamp)
+            *AStamp = read.Stamp;
     }
     return end;
 }

@@ -12,6 +12,7 @@
 #include "claZQGeneralDB.h"
 #include "uJOVDLTypes.h"
 #include "uJPEGCodec.h"
+#include "uJPEGFile.h"
 
 #include <QString>
 
@@ -120,6 +121,8 @@ private:
 // A photo's file read as far as its picture goes (ReadJPEGFile: never beyond its bound, whatever
 // size the file claims, a refusal kept until the file changes) in a watched call at its folder
 // (claFileLook.h), given up when AGiveUp says so; on a loader thread. Answered: AErr is 0 with the
-// bytes in ABytes, or the read's errno with its reason in AWhy.
+// bytes in ABytes, or the read's errno with its reason in AWhy; AStamp, when given, receives what
+// the read saw of the file (for RememberUndecodable, uJPEGFile.h).
 TCallEnd JOVDLReadPhotoWatched(const QString &AFileName, const std::function<bool()> &AGiveUp,
-                               int ABoundMs, QByteArray &ABytes, int &AErr, QString &AWhy);
+                               int ABoundMs, QByteArray &ABytes, int &AErr, QString &AWhy,
+                               TJPEGFileStamp *AStamp = nullptr);

@@ -126,7 +126,8 @@ qint64 JPEGDataEnd(const QByteArray &AHead)
     }
 }
 
-int ReadJPEGFile(const QString &AFileName, QByteArray &AData, QString *AWhyNot)
+int ReadJPEGFile(const QString &AFileName, QByteArray &AData, QString *AWhyNot,
+                 TJPEGFileStamp *AStamp)
 {
     AData.clear();
     int err = 0;
@@ -159,9 +160,25 @@ int ReadJPEGFile(const QString &AFileName, QByteArray &AData, QString *AWhyNot)
         why = QStringLiteral("Die Datei ist kein JPEG-Bild");
         remember = true;
     }
-    if (remember && Before(opened.st_ctim, started))
+    const bool steady = Before(opened.st_ctim, started);
+    if (remember && steady)
         RememberRefusal(opened, err, why);
+    if (AStamp) {
+        AStamp->Read = opened;
+        AStamp->Steady = err == 0 && steady;
+    }
     if (err != 0 && AWhyNot)
         *AWhyNot = why;
     return err;
+}
+
+void RememberUndecodable(const TJPEGFileStamp &AStamp, const QString &AWhy)
+{
+    if (AStamp.Steady)
+        RememberRefusal(AStamp.Read, EBADMSG, AWhy);
+}
+
+bool JPEGFileRefused(const QString &AFileName, int &AErrno, QString &AWhyNot)
+{
+    return RememberedRefusal(AFileName, AErrno, AWhyNot);
 }

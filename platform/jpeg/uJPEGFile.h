@@ -20,6 +20,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/stat.h>
+
 // The largest file a photo is read from as a whole, and the furthest a picture's data is read
 // into a file: far more than any camera writes (the largest camera JPEGs have some tens of
 // megabytes), far less than the memory of the machines the programs run on.
@@ -44,4 +46,24 @@ qint64 JPEGDataEnd(const QByteArray &AHead);
 // one that shrank, or the read's own; AData is then empty and AWhyNot, when given, receives the
 // reason in German, ending a clause. An empty file gives no bytes and no error (the decoder tells
 // what it lacks).
-int ReadJPEGFile(const QString &AFileName, QByteArray &AData, QString *AWhyNot = nullptr);
+// AStamp, when given, receives what the read saw of the file, for RememberUndecodable.
+struct TJPEGFileStamp
+{
+    struct stat Read
+    {
+    };
+    bool Steady = false; // the file had not changed in the moment it was read
+};
+int ReadJPEGFile(const QString &AFileName, QByteArray &AData, QString *AWhyNot = nullptr,
+                 TJPEGFileStamp *AStamp = nullptr);
+
+// Remembers that the bytes read with AStamp hold a picture the decoder cannot make (AWhy, its
+// reason): the file is then refused as one refused for what it holds (EBADMSG and AWhy) until it
+// changes, so that a damaged photo is not read and decoded anew each time it is asked for. A file
+// that changed in the moment it was read is not remembered.
+void RememberUndecodable(const TJPEGFileStamp &AStamp, const QString &AWhy);
+
+// Whether the file under AFileName is refused as it stands now (by ReadJPEGFile or
+// RememberUndecodable, and unchanged since), with that refusal's errno and reason; one look at the
+// file's state, nothing read.
+bool JPEGFileRefused(const QString &AFileName, int &AErrno, QString &AWhyNot);

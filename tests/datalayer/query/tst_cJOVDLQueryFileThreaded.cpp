@@ -11,6 +11,7 @@
 #include "stoppedmount.h"
 #include "testenv.h"
 #include "uFiles.h"
+#include "uJPEGFile.h"
 #include "uMD5.h"
 
 #include <QDir>
@@ -27,6 +28,9 @@
 #include <thread>
 
 #include <csignal>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace foldertest;
@@ -95,6 +99,104 @@ TEST(FolderQueryThreaded, ListsExifAndThumbnailsOfRealFilesBrokenOnesIncluded)
         return missing.isEmpty();
     };
     EXPECT_TRUE(testenv::WaitUntil(finished, 30000)) << missing.join(", ").toStdString();
+}
+
+// How often a file was opened since the last call (inotify; -1 without a watch).
+class TOpenCount
+{
+public:
+    explicit TOpenCount(const QString &AFile) : FFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (FFd >= 0 && ::inotify_add_watch(FFd, QFile::encodeName(AFile).constData(), IN_OPEN) < 0)
+            FFd = -1;
+    }
+    ~TOpenCount()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TOpenCount(const TOpenCount &) = delete;
+    TOpenCount &operator=(const TOpenCount &) = delete;
+    int Take()
+    {
+        if (FFd < 0)
+            return -1;
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(FFd, buffer, sizeof buffer)) > 0;)
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(p);
+                opens += (e->mask & IN_OPEN) ? 1 : 0;
+                p += sizeof(inotify_event) + e->len;
+            }
+        return opens;
+    }
+
+private:
+    int FFd;
+};
+
+// A photo whose picture cannot be decoded gets no thumbnail; asked for again while it stays as it
+// is (the strip's next step), it is not read again, and the photos after it get theirs.
+TEST(FolderQueryThreaded, APhotoThatCannotBeDecodedIsNotReadAgainAtTheNextStep)
+{
+    const QString folder = MakeFolder("kaputtzelle");
+    const QString broken = folder + "a_kaputt.jpg";
+    // A JPEG's start and nothing of a picture behind it: read whole, the decoder finds no image.
+    ASSERT_TRUE(WriteFile(broken, QByteArray("\xFF\xD8", 2) + QByteArray(4096, '\0')));
+    ASSERT_TRUE(WriteFile(folder + "b_gut.jpg", JpegWithExif(320, 240, 1)));
+    ASSERT_TRUE(WriteFile(folder + "c_gut.jpg", JpegWithExif(320, 240, 1)));
+    // A file changed in the clock's present tick is not judged for good: the tick is let pass.
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(broken).constData(), &st), 0);
+    ASSERT_TRUE(testenv::SpinUntil(
+        [&] {
+            struct timespec now
+            {
+            };
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            return now.tv_sec > st.st_ctim.tv_sec ||
+                   (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec);
+        },
+        2000));
+
+    TJOVDLOptionen options;
+    TJOVDLQueryFile query(&options);
+    int changes = 0;
+    query.DataList()->OnChange = [&](TObject *) { ++changes; };
+    TJOVDLQueryParamsImageListFile params;
+    params.SetPath(folder);
+    ASSERT_EQ(query.DoImageListQuery(&params), 0);
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return changes == 1 && query.DataList()->Count() == 3; }, 20000));
+    const auto thumbnailed = [&](const QString &AName) {
+        const TJOVDLImageCacheItem *e = query.DataCache()->Find(CalcIdentifier(folder + AName));
+        return e && e->State() == dlICThumb;
+    };
+    TOpenCount opens(broken);
+    ASSERT_GE(opens.Take(), 0) << "no inotify watch";
+
+    query.DoDataCacheUpdate(0, 1);
+    int err = 0;
+    QString why;
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return thumbnailed("b_gut.jpg") && JPEGFileRefused(broken, err, why); }, 20000));
+    EXPECT_GT(opens.Take(), 0);
+    EXPECT_EQ(err, EBADMSG);
+
+    // The next step: the broken photo is asked for again before the third one.
+    query.DoDataCacheUpdate(0, 2);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return thumbnailed("c_gut.jpg"); }, 20000));
+    EXPECT_EQ(opens.Take(), 0) << "the photo that cannot be decoded was read again";
+    const TJOVDLImageCacheItem *e = query.DataCache()->Find(CalcIdentifier(broken));
+    EXPECT_TRUE(!e || e->State() != dlICThumb);
+
+    // Mended by another program: read again and shown.
+    ASSERT_TRUE(WriteFile(broken, JpegWithExif(320, 240, 1)));
+    query.DoDataCacheUpdate(0, 2);
+    EXPECT_TRUE(testenv::WaitUntil([&] { return thumbnailed("a_kaputt.jpg"); }, 20000));
 }
 
 TEST(FolderQueryThreaded, ImageSupersededWhileLoadingIsNeverHandedOver)

@@ -267,19 +267,30 @@ TEST(JPEGFile, APhotoMadeHugeShowsAsItself)
 }
 
 // A file refused for what it holds is answered from memory while it stays as it was: nothing of it
-// is read again. Once another program writes it, it is read anew.
+// is read again. Once another program writes it, it is read anew. A picture that was read whole but
+// that the decoder could not make is remembered so too, once its caller says so.
 TEST(JPEGFile, ARefusedFileIsNotReadAgainUntilItChanges)
 {
     const qsizetype scan = damagedjpeg::ScanDataAt(Photo());
     ASSERT_GT(scan, 0);
-    const std::vector<std::pair<const char *, QByteArray>> starts = {
-        {"nothing", QByteArray()}, {"a scan that runs on", Photo().left(scan + 1000)}};
+    struct TCase
+    {
+        const char *What;
+        QByteArray Start;
+        qint64 Size;      // made sparse up to it
+        bool Undecodable; // read whole, then told undecodable by its caller
+    };
+    const std::vector<TCase> cases = {
+        {"nothing", QByteArray(), kHuge, false},
+        {"a scan that runs on", Photo().left(scan + 1000), kHuge, false},
+        {"a picture the decoder cannot make", Photo(), 0, true},
+    };
     const QString folder = testenv::TempFolder();
     int n = 0;
-    for (const auto &[what, start] : starts) {
-        SCOPED_TRACE(what);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
         const QString name = folder + QStringLiteral("kaputt%1.jpg").arg(++n);
-        if (!MakeSparse(name, start, kHuge))
+        if (!MakeSparse(name, c.Start, c.Size))
             GTEST_SKIP() << "the system refuses a file of 64 GB here";
         // A file changed in the clock's present tick is not judged for good: the tick is let pass.
         struct stat st
@@ -298,14 +309,28 @@ TEST(JPEGFile, ARefusedFileIsNotReadAgainUntilItChanges)
             2000));
         QByteArray data;
         QString first;
-        const int err = ReadJPEGFile(name, data, &first);
+        TJPEGFileStamp stamp;
+        int err = ReadJPEGFile(name, data, &first, &stamp);
+        int refusedErr = 0;
+        QString refusedWhy;
+        if (c.Undecodable) {
+            ASSERT_EQ(err, 0) << first.toStdString();
+            EXPECT_FALSE(JPEGFileRefused(name, refusedErr, refusedWhy));
+            first = QStringLiteral("Das Bild lässt sich nicht entschlüsseln");
+            RememberUndecodable(stamp, first);
+            err = EBADMSG;
+        }
         ASSERT_NE(err, 0);
+        EXPECT_TRUE(JPEGFileRefused(name, refusedErr, refusedWhy));
+        EXPECT_EQ(refusedErr, err);
+        EXPECT_EQ(refusedWhy, first);
         for (int again = 0; again < 3; ++again) {
             QString why;
             const qint64 before = ProcValue("/proc/self/io", "rchar:");
             EXPECT_EQ(ReadJPEGFile(name, data, &why), err);
             const qint64 read = ProcValue("/proc/self/io", "rchar:") - before;
             EXPECT_EQ(why, first);
+            EXPECT_TRUE(data.isEmpty());
             // The look at /proc/self/io itself counts some hundred bytes.
             EXPECT_LT(read, 4096) << "read again";
         }
@@ -314,9 +339,11 @@ TEST(JPEGFile, ARefusedFileIsNotReadAgainUntilItChanges)
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::pwrite(fd, Photo().constData(), size_t(Photo().size()), 0), Photo().size());
         ::close(fd);
+        EXPECT_FALSE(JPEGFileRefused(name, refusedErr, refusedWhy));
         QString why;
         EXPECT_EQ(ReadJPEGFile(name, data, &why), 0) << why.toStdString();
-        EXPECT_TRUE(data == Picture(QByteArray(kJPEGBytesBehindEnd, '\0')));
+        EXPECT_TRUE(data ==
+                    Picture(c.Size > 0 ? QByteArray(kJPEGBytesBehindEnd, '\0') : QByteArray()));
         QFile::remove(name);
     }
 }
