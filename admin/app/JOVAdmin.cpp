@@ -14,6 +14,7 @@
 #include "claJOVAdminDataModul.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
+#include "claThread.h"
 #include "claTrace.h"
 #include "dlgAdminMain.h"
 #include "uFreeUtilities.h"
@@ -87,5 +88,6 @@ int main(int argc, char **argv)
     FreeGlobalFreeManager();
     FreeGlobalTrace();
     EndProcessWithConnectsUnderWay(result);
+    EndProcessWithThreadsLeft(result);
     return result;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -446,4 +448,12 @@ int TThread::QueuedPending() const
     MainQueue &q = TheQueue();
     std::lock_guard<std::mutex> lock(q.mutex);
     return CountQueued(q, this);
+}
+
+void EndProcessWithThreadsLeft(int AExitCode)
+{
+    if (LeftThreadsRunning() == 0)
+        return;
+    std::fflush(nullptr);
+    std::_Exit(AExitCode);
 }

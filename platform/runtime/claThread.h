@@ -108,6 +108,11 @@ int LeftThreadsRunning();
 // A thread that is not a TThread, left to the process by its owner: AEnded tells (any thread)
 // whether it has ended; it is asked until it has.
 void NoteLeftThread(std::function<bool()> AEnded);
+// The end of a program's main, after its own files were written and closed: while a thread left
+// to the process still runs (it waits on a share that stopped answering), the process ends here
+// with AExitCode and its output flushed. Its static destructors would free what that thread may
+// still reach, and a leak checker's stop of every thread would wait for it without end.
+void EndProcessWithThreadsLeft(int AExitCode);
 
 // Runs the call on the main thread (inline when already there) and waits for it; for code that is
 // not itself a TThread. Never dropped.

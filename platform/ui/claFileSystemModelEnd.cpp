@@ -7,7 +7,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include "claThread.h"
+
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -52,6 +55,9 @@ void EndFileSystemModel(QFileSystemModel *AFiles)
     if (!AFiles)
         return;
     ++gEnding;
+    // Until it has ended, its reader may wait on a share: the process's end does not wait for it.
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    NoteLeftThread([ended] { return ended->load(); });
     AFiles->disconnect();
     // No folder that changes is read again.
     AFiles->setOption(QFileSystemModel::DontWatchForChanges);
@@ -59,17 +65,20 @@ void EndFileSystemModel(QFileSystemModel *AFiles)
     // The model's sort timer belongs to the window's thread and fires once, at once, after a
     // change of the folder shown; nothing starts it again now. The model goes to its end after it,
     // so that the timer never fires for a model that is gone.
-    QTimer::singleShot(1, QCoreApplication::instance(), [AFiles] {
+    QTimer::singleShot(1, QCoreApplication::instance(), [AFiles, ended] {
         QObject *ender = Ender();
         // Without a thread the model stays, deaf, and never waits for anything.
-        if (!ender)
+        if (!ender) {
+            ended->store(true);
             return;
+        }
         AFiles->moveToThread(ender->thread());
         QMetaObject::invokeMethod(
             ender,
-            [AFiles] {
+            [AFiles, ended] {
                 delete AFiles;
                 --gEnding;
+                ended->store(true);
             },
             Qt::QueuedConnection);
     });

@@ -6,6 +6,7 @@
 #include "claADOConnection.h"
 #include "claApplication.h"
 #include "claDialogs.h"
+#include "claThread.h"
 #include "claTrace.h"
 #include "dlgMain.h"
 #include "uFiles.h"
@@ -58,5 +59,6 @@ int main(int argc, char **argv)
     FreeGlobalFreeManager();
     FreeGlobalTrace();
     EndProcessWithConnectsUnderWay(result);
+    EndProcessWithThreadsLeft(result);
     return result;
 }

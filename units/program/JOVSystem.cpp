@@ -22,6 +22,7 @@
 #include "claJOVOptionenDataGEN.h"
 #include "claJOVOptionenDataJOV.h"
 #include "claMenus.h"
+#include "claThread.h"
 #include "claTrace.h"
 #include "dlgMain.h"
 #include "dlgStartLogo.h"
@@ -238,6 +239,7 @@ int Run(int argc, char **argv)
     language.reset();
     options.reset();
     FreeGlobals();
+    EndProcessWithThreadsLeft(result);
     return result;
 }
 
