@@ -178,6 +178,7 @@ void PrepareDialog(QFileDialog &ADialog)
     ADialog.setProxyModel(new TGermanColumns(&ADialog));
     auto *tree = ADialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     auto *files = ADialog.findChild<QFileSystemModel *>();
+    WatchFileSystemModel(files);
     if (!tree || !files)
         return;
     // Rows and their details arrive in steps; the columns follow once each step is shown.
@@ -269,8 +270,10 @@ struct TStartFolder
 // The folder a dialog starts in: the one the caller asked for (AWanted: a folder, or a file in
 // it when AWantedIsFile), else the folder chosen last, else the folder the program was started in,
 // else the user's home; one that is missing is passed over. When the folder meant first does not
-// answer in time, the dialog starts in the home (or in "/" when the home does not answer either;
-// Qt's own side bar still names the home, and looks at it while the dialog is built).
+// answer in time, the dialog starts in the home (or in "/" when the home does not answer either,
+// or while the reader of an earlier dialog still lists the home: a silent mount point in it holds
+// that reader, and would hold one more for every dialog; Qt's own side bar still names the home,
+// and looks at it, not into it, while the dialog is built).
 TStartFolder StartFolder(const QString &AWanted, bool AWantedIsFile = false)
 {
     const QString home = QDir::homePath();
@@ -309,6 +312,8 @@ TStartFolder StartFolder(const QString &AWanted, bool AWantedIsFile = false)
     // beside the first.
     if (found.NoThread || QDir::cleanPath(at) == QDir::cleanPath(home))
         return {QStringLiteral("/"), silent, found.NoThread};
+    if (FolderListingOut(home))
+        return {QStringLiteral("/"), silent};
     const TQuickAnswer atHome = QuickLook(
         home,
         [home](TLookAt &) {

@@ -16,9 +16,10 @@
 // dialogs, else in the folder the program was started in, else in the user's home; a folder that
 // is missing is passed over. The folder is looked at on a thread before the dialog is built: one
 // that does not answer within a moment (a share whose server went away) holds the window no
-// longer; the dialog then starts in the home, keeps the file name the caller gave and names the
-// silent folder in one line. What the dialog seam's request carries (Path) is the start the caller
-// gave, looked at or not.
+// longer; the dialog then starts in the home (in "/" when the home does not answer either, or
+// while Qt's reader of an earlier dialog still waits in the home), keeps the file name the caller
+// gave and names the silent folder in one line. What the dialog seam's request carries (Path) is
+// the start the caller gave, looked at or not.
 //
 // A dialog closes at once, also while Qt's reader of its folders still waits for a share that
 // went silent below the folder it shows: the reader is left to itself, and what it holds goes once

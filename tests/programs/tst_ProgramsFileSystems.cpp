@@ -6,6 +6,7 @@
 #include "programs_fixture.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -1041,4 +1042,80 @@ TEST_F(Programs, APhotoWhoseReadHangsHoldsOnlyItself)
     ASSERT_TRUE(again) << "the share's photo does not show once the share answers\n"
                        << program->LogTail().toStdString();
     CloseWithAltF4(*program, window, QStringLiteral("JOVSystem after a read that hung"));
+}
+
+namespace {
+
+// The threads of a running program.
+int ThreadsOf(qint64 APid)
+{
+    return int(QDir(QStringLiteral("/proc/%1/task").arg(APid))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+// The names of a running program's threads, each with how many bear it.
+QString ThreadNamesOf(qint64 APid)
+{
+    QMap<QString, int> names;
+    const QString tasks = QStringLiteral("/proc/%1/task/").arg(APid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ++names[QString::fromUtf8(ReadAll(tasks + task + QStringLiteral("/comm"))).trimmed()];
+    QStringList out;
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        out << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// JOVTest started in a folder of a FUSE mount that then stops answering: Datei › Testplan öffnen,
+// opened and closed a hundred times, looks at the silent start folder once; every later opening is
+// told at once that it does not answer and starts no thread, so that the program's threads stay
+// within a handful and each dialog opens at once.
+TEST_F(Programs, AHundredDialogsOnASilentFolderHoldAHandfulOfThreads)
+{
+    if (const QString why = WhyNoFuseMount(*FHome); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(FHome->MakeFolder(QStringLiteral("quelle/Pläne")).isEmpty());
+    const QString point = FHome->MakeFolder(QStringLiteral("netz"));
+    ASSERT_FALSE(point.isEmpty());
+    TStoppableMount share(*FHome, FHome->Path() + QStringLiteral("/quelle"), point,
+                          QStringLiteral("attr_timeout=0,entry_timeout=0"));
+    ASSERT_TRUE(share.Valid()) << share.Error().toStdString();
+    auto test = Make(QStringLiteral("JOVTest"));
+    const quint64 window = StartAndWait(*test, QStringLiteral("Automatisierte Tests"), 300, {},
+                                        point + QStringLiteral("/Pläne"));
+    ASSERT_NE(window, 0u) << test->LogTail().toStdString();
+    ASSERT_TRUE(share.Stop());
+    const auto openAndClose = [&] {
+        if (!Activate(window) || !Key(QStringLiteral("alt+d")) || !Key(QStringLiteral("t")))
+            return false;
+        quint64 dialog = 0;
+        WaitFor(
+            [&] {
+                for (const quint64 w : test->Windows())
+                    if (w != window && !WindowName(w).isEmpty())
+                        dialog = w;
+                return dialog != 0;
+            },
+            10000);
+        return dialog != 0 && Activate(dialog) && Key(QStringLiteral("Escape")) &&
+               WaitFor([&] { return !test->Windows().contains(dialog); }, 10000);
+    };
+    // The first opening looks at the silent folder; its look stays out.
+    ASSERT_TRUE(openAndClose()) << "no file dialog while the start folder keeps silent";
+    const int before = ThreadsOf(test->Pid());
+    QElapsedTimer all;
+    all.start();
+    for (int i = 1; i < 100; ++i)
+        ASSERT_TRUE(openAndClose()) << "opening " << i + 1 << " did not open and close";
+    const int after = ThreadsOf(test->Pid());
+    std::cout << "[ measured ] JOVTest's threads after 1 opening on the silent folder: " << before
+              << ", after 100: " << after << "; 99 openings took " << all.elapsed() << " ms"
+              << std::endl;
+    EXPECT_LE(after - before, 6) << "the openings piled up threads on the silent folder: "
+                                 << ThreadNamesOf(test->Pid()).toStdString();
+    ASSERT_TRUE(share.Go());
+    CloseWithAltF4(*test, window, QStringLiteral("JOVTest after 100 dialogs on a silent folder"));
 }

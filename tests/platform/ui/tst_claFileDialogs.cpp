@@ -512,8 +512,10 @@ TEST(FileDialogs, ADialogOverAHomeWithAStoppedMountBelowItClosesAtOnce)
     }
     EXPECT_FALSE(guard.Release()) << "a dialog waited for the stopped mount at its close";
     EXPECT_EQ(FileSystemModelsEnding(), before + 3) << "a reader came back although it waits";
+    EXPECT_TRUE(FolderListingOut(home));
     ASSERT_TRUE(share.Continue());
     EXPECT_TRUE(testenv::WaitUntil([&] { return FileSystemModelsEnding() == before; }, 10000));
+    EXPECT_FALSE(FolderListingOut(home));
 }
 
 // The user's settings file of Qt's dialogs is shared by every Qt program, whose dialogs start in
@@ -661,38 +663,81 @@ TEST(FileDialogs, ADialogStartsInTheFolderTheProgramWasStartedIn)
 // The folder picker and the open dialog, each opened a hundred times with their start folder on a
 // share whose program was stopped: the look at the start folder that hangs is the only one there,
 // every later opening waits for it a moment at most or is told at once, and the threads of the
-// process stay within a handful.
+// process stay within a handful. Also when the home, where the dialogs then start, holds the
+// share's mount point: Qt's reader of the first dialog waits in its look at it, and the later
+// dialogs start in "/" until that reader is back, instead of a reader each waiting beside it.
 TEST(FileDialogs, AHundredOpeningsOnAStoppedShareHoldAHandfulOfThreads)
 {
     if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
-    const QString home = testenv::TempFolder() + QStringLiteral("heim100");
-    ASSERT_TRUE(QDir().mkpath(home));
-    const THomeOfTheTest homeOfTheTest(home);
-    const QString mount = testenv::TempFolder() + QStringLiteral("netz100");
-    TStoppedMount share;
-    ASSERT_TRUE(share.Mount(testenv::TempFolder() + QStringLiteral("quelle100"), mount,
-                            {QStringLiteral("da"), QStringLiteral("bilder")}, false));
-    testenv::ShowModalWindows();
-    ASSERT_TRUE(share.Stop());
-    const int before = ThreadsOfTheProcess();
-    TMountGuard guard(share, 120000);
-    for (int i = 0; i < 100; ++i) {
-        for (const bool picker : {true, false}) {
-            modaltest::AnswerNextModal([](QWidget *) {});
-            if (picker) {
-                QString folder = mount + QStringLiteral("/da");
-                EXPECT_FALSE(SelectDirectory(QString(), folder));
-            } else {
-                TOpenDialog open;
-                open.SetInitialDir(mount + QStringLiteral("/bilder"));
-                EXPECT_FALSE(open.Execute());
+    struct TCase
+    {
+        const char *what;
+        const char *home;
+        const char *mount; // below the temporary folder
+    };
+    const TCase cases[] = {
+        {"the mount beside the home", "heim100", "netz100"},
+        {"the mount point in the home", "heim100b", "heim100b/netz"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString home = testenv::TempFolder() + QString::fromUtf8(c.home);
+        const QString mount = testenv::TempFolder() + QString::fromUtf8(c.mount);
+        ASSERT_TRUE(QDir().mkpath(home));
+        const THomeOfTheTest homeOfTheTest(home);
+        const TQtSettingsOfTheTest settings(testenv::TempFolder() + QStringLiteral("config"));
+        TStoppedMount share;
+        ASSERT_TRUE(share.Mount(testenv::TempFolder() + QStringLiteral("quelle_") +
+                                    QString::fromUtf8(c.home),
+                                mount, {QStringLiteral("da"), QStringLiteral("bilder")}, false));
+        testenv::ShowModalWindows();
+        const int ending = FileSystemModelsEnding();
+        ASSERT_TRUE(share.Stop());
+        TMountGuard guard(share, 120000);
+        TShown first;
+        TShown last;
+        int before = 0;
+        for (int i = 0; i < 100; ++i) {
+            for (const bool picker : {true, false}) {
+                if (i == 0 && picker)
+                    RecordNextDialog(first);
+                else if (i == 99 && picker)
+                    RecordNextDialog(last, QStringLiteral("SelectDirectory_100th_") +
+                                               QString::fromUtf8(c.home));
+                else
+                    modaltest::AnswerNextModal([](QWidget *) {});
+                if (picker) {
+                    QString folder = mount + QStringLiteral("/da");
+                    EXPECT_FALSE(SelectDirectory(QString(), folder));
+                } else {
+                    TOpenDialog open;
+                    open.SetInitialDir(mount + QStringLiteral("/bilder"));
+                    EXPECT_FALSE(open.Execute());
+                }
             }
+            // The first openings make the threads that stay (their looks that hang, Qt's own).
+            if (i == 0)
+                before = ThreadsOfTheProcess();
         }
+        const int after = ThreadsOfTheProcess();
+        std::cout << "[ measured ] " << c.what << ": threads after the first 2 openings on the "
+                  << "stopped share: " << before << ", after 200: " << after << std::endl;
+        EXPECT_LE(after - before, 6) << "the openings piled up threads on the stopped share";
+        EXPECT_FALSE(guard.Release()) << "a dialog waited for the stopped mount";
+        const QString note = QStringLiteral("Der Ordner „%1“ antwortet nicht; gezeigt wird „%2“.");
+        const QString silent = mount + QStringLiteral("/da");
+        EXPECT_EQ(first.Folder, home);
+        EXPECT_EQ(first.Note, note.arg(silent, home));
+        const bool inHome = mount.startsWith(home + QLatin1Char('/'));
+        const QString later = inHome ? QStringLiteral("/") : home;
+        EXPECT_EQ(last.Folder, later);
+        EXPECT_EQ(last.Note, note.arg(silent, later));
+        EXPECT_EQ(FolderListingOut(home), inHome);
+        // Once the mount answers, the first dialog's reader comes back, its model ends, and the
+        // home is a dialog's start again.
+        ASSERT_TRUE(share.Continue());
+        EXPECT_TRUE(testenv::WaitUntil([&] { return FileSystemModelsEnding() == ending; }, 10000));
+        EXPECT_FALSE(FolderListingOut(home));
     }
-    const int after = ThreadsOfTheProcess();
-    std::cout << "[ measured ] threads before 200 openings on the stopped share: " << before
-              << ", after: " << after << std::endl;
-    EXPECT_LE(after - before, 6) << "the openings piled up threads on the stopped share";
-    EXPECT_FALSE(guard.Release()) << "a dialog waited for the stopped mount";
 }
