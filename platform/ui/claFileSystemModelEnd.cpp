@@ -187,10 +187,8 @@ void EndFileSystemModel(QFileSystemModel *AFiles)
         QObject *ender = EnderOf(queue);
         // Without a thread the model stays, deaf, and never waits for anything; what its reader
         // lists stays noted as out.
-        if (!ender) {
-            ended->store(true);
+        if (!ender)
             return;
-        }
         AFiles->moveToThread(ender->thread());
         QMetaObject::invokeMethod(
             ender,
