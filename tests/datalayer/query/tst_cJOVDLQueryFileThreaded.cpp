@@ -7,6 +7,7 @@
 #include "FolderTestFiles.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLOptionen.h"
+#include "changetick.h"
 #include "claFileLook.h"
 #include "stoppedmount.h"
 #include "testenv.h"
@@ -30,7 +31,6 @@
 #include <csignal>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 using namespace foldertest;
@@ -147,20 +147,7 @@ TEST(FolderQueryThreaded, APhotoThatCannotBeDecodedIsNotReadAgainAtTheNextStep)
     ASSERT_TRUE(WriteFile(folder + "b_gut.jpg", JpegWithExif(320, 240, 1)));
     ASSERT_TRUE(WriteFile(folder + "c_gut.jpg", JpegWithExif(320, 240, 1)));
     // A file changed in the clock's present tick is not judged for good: the tick is let pass.
-    struct stat st
-    {
-    };
-    ASSERT_EQ(::stat(QFile::encodeName(broken).constData(), &st), 0);
-    ASSERT_TRUE(testenv::SpinUntil(
-        [&] {
-            struct timespec now
-            {
-            };
-            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-            return now.tv_sec > st.st_ctim.tv_sec ||
-                   (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec);
-        },
-        2000));
+    ASSERT_TRUE(WaitPastChangeTick(broken));
 
     TJOVDLOptionen options;
     TJOVDLQueryFile query(&options);

@@ -9,6 +9,7 @@
 #include "uJPEGCodec.h"
 #include "uJPEGFile.h"
 
+#include "changetick.h"
 #include "damagedjpeg.h"
 #include "pictures.h"
 #include "testenv.h"
@@ -26,7 +27,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -293,20 +293,7 @@ TEST(JPEGFile, ARefusedFileIsNotReadAgainUntilItChanges)
         if (!MakeSparse(name, c.Start, c.Size))
             GTEST_SKIP() << "the system refuses a file of 64 GB here";
         // A file changed in the clock's present tick is not judged for good: the tick is let pass.
-        struct stat st
-        {
-        };
-        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
-        ASSERT_TRUE(testenv::SpinUntil(
-            [&] {
-                struct timespec now
-                {
-                };
-                ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-                return now.tv_sec > st.st_ctim.tv_sec ||
-                       (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec);
-            },
-            2000));
+        ASSERT_TRUE(WaitPastChangeTick(name));
         QByteArray data;
         QString first;
         TJPEGFileStamp stamp;
