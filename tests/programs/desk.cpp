@@ -217,13 +217,15 @@ bool TScreen::Start(const QString &folder, QString *error)
         return false;
     }
 
+    // The window manager and the tools (some of them Qt programs) get a home, a runtime and a
+    // temporary folder of the screen's own: without a runtime folder Qt makes one in /tmp.
     QDir().mkpath(folder + QStringLiteral("/wm"));
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
-    env.insert(QStringLiteral("DISPLAY"), FDisplay);
-    env.insert(QStringLiteral("HOME"), folder + QStringLiteral("/wm"));
+    QDir().mkpath(folder + QStringLiteral("/wm-tmp"));
+    QDir().mkpath(folder + QStringLiteral("/wm-run"));
+    QFile::setPermissions(folder + QStringLiteral("/wm-run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = ToolEnv();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/wm"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     FManager = std::make_unique<QProcess>();
     FManager->setProcessEnvironment(env);
     FManager->setProgram(Tool(QStringLiteral("openbox")));
@@ -274,6 +276,8 @@ QProcessEnvironment TScreen::ToolEnv() const
     env.insert(QStringLiteral("DISPLAY"), FDisplay);
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("HOME"), FFolder + QStringLiteral("/wm"));
+    env.insert(QStringLiteral("TMPDIR"), FFolder + QStringLiteral("/wm-tmp"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FFolder + QStringLiteral("/wm-run"));
     return env;
 }
 
