@@ -480,6 +480,10 @@ TEST(FileDialogs, ADialogOverAHomeWithAStoppedMountBelowItClosesAtOnce)
     TStoppedMount share;
     ASSERT_TRUE(share.Mount(testenv::TempFolder() + QStringLiteral("quelle"),
                             home + QStringLiteral("/netz"), {QStringLiteral("da")}, false));
+    // The readers an earlier test left on its own mount come back once that mount has answered;
+    // one that came back during this test would be counted as one of this test's.
+    ASSERT_TRUE(testenv::WaitUntil([] { return FileSystemModelsEnding() == 0; }, 10000))
+        << "the folder readers of an earlier test still wait";
     const int before = FileSystemModelsEnding();
     testenv::ShowModalWindows();
     ASSERT_TRUE(share.Stop());
